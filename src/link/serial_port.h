@@ -1,0 +1,65 @@
+#pragma once
+
+#include "link/clock.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace th {
+
+struct SerialDevice {
+    int portNumber = 0; // 1-based
+    std::string description;
+    std::string manufacturer;
+    std::string path; // device name shown beside the number; empty where the OS has none
+};
+
+// The one serial port of the program, with exactly the operations the link needs.
+// Implementations: the Qt adapter, the in-process simulated logger, test fakes.
+class SerialPort {
+public:
+    static constexpr int kReadTimeoutMs = 50;
+
+    SerialPort(Clock& clock, EventPump& pump) : clock_(clock), pump_(pump) {}
+    virtual ~SerialPort() = default;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    [[nodiscard]] virtual bool isOpen() const = 0;
+    // Opens the port of the current port number; can fail.
+    [[nodiscard]] virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual void setBaudRate(int rate) = 0;
+    virtual void purgeInput() = 0;
+    virtual void purgeBoth() = 0;
+    // Queues the bytes for sending and returns at once.
+    virtual void write(const std::uint8_t* data, int n) = 0;
+    [[nodiscard]] virtual int bytesWaiting() = 0;
+    [[nodiscard]] virtual int bytesNotYetSent() = 0;
+    [[nodiscard]] virtual const std::vector<SerialDevice>& deviceList() const = 0;
+    virtual void reloadDevices() = 0;
+
+    void setPortNumber(int number) { portNumber_ = number; }
+    [[nodiscard]] int portNumber() const { return portNumber_; }
+
+    // Takes up to n received bytes; waits up to the read timeout for them to come.
+    int read(std::uint8_t* buffer, int n);
+    // True as soon as at least n bytes are waiting; false when limitMs passes first or
+    // at once when the port is closed. Looks every millisecond and pumps events meanwhile.
+    [[nodiscard]] bool waitForBytes(int n, int limitMs);
+
+    Clock& clock() { return clock_; }
+    EventPump& eventPump() { return pump_; }
+
+protected:
+    // Takes at most n of the bytes already waiting, without blocking.
+    virtual int readAvailable(std::uint8_t* buffer, int n) = 0;
+
+private:
+    Clock& clock_;
+    EventPump& pump_;
+    int portNumber_ = 1;
+};
+
+} // namespace th

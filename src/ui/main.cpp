@@ -1,0 +1,13 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TKC"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TKC"));
+    th::MainWindow window;
+    window.show();
+    return QApplication::exec();
+}
