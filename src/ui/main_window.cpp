@@ -74,6 +74,8 @@ QWidget* MainWindow::buildTopBar()
     tuneButton_ = makeButton("Tune", "btnTune", bar);
     tuneButton_->hide();
     auto* modes = new QButtonGroup(bar);
+    // The polling tick sets both; in Idle neither is pressed.
+    modes->setExclusive(false);
     for (QPushButton* button : {reviewButton_, monitorButton_}) {
         button->setCheckable(true);
         modes->addButton(button);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "record/session_view.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+
+namespace th {
+
+class ConfigPage;
+class DataPageWidget;
+class MainWindow;
+class TroubleCodesPage;
+struct ConsoleCore;
+
+// Wires the main window to the core: the pages, the two timers, the keys and buttons.
+// Everything it does is forwarding; the behaviour lives in the core.
+class ConsoleController final : public QObject, public SessionView {
+    Q_OBJECT
+public:
+    explicit ConsoleController(MainWindow& window, QObject* parent = nullptr);
+
+    // Start-up: settings, displays, then the Review command, as the window is created.
+    void attach(ConsoleCore& core);
+
+    // SessionView
+    void showFrame() override;
+    void showTroubleCodes(const TroubleCodeView& view) override;
+    void showModeButtons(OperatingMode mode) override;
+    void enablePortBox(bool enabled) override;
+    void showBarometerHint(float kpa) override;
+    void settingsApplied() override;
+
+    // The serial devices changed.
+    void devicesChanged();
+    DataPageWidget* dataPage() const { return dataPage_; }
+    ConfigPage* configPage() const { return configPage_; }
+    TroubleCodesPage* troubleCodesPage() const { return codesPage_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPages();
+    void connectButtons();
+    void connectConfigPage();
+    void timer500Tick();
+    void changeFrameRate();
+    void monitorKey();
+    void clearCodes();
+    void showPortDevice();
+    void writeSettingsAtExit();
+    void exitProgram();
+    bool handleKey(int key);
+
+    MainWindow& window_;
+    ConsoleCore* core_ = nullptr;
+    DataPageWidget* dataPage_ = nullptr;
+    ConfigPage* configPage_ = nullptr;
+    TroubleCodesPage* codesPage_ = nullptr;
+    QTimer timer500_;
+    QTimer fastTimer_;
+    int timer500Count_ = 0;
+};
+
+} // namespace th

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "codes/trouble_code_view.h"
+
+#include <QWidget>
+
+class QPushButton;
+class QTableWidget;
+
+namespace th {
+
+// "F2 TroubleCodes": the 24-row list of active codes and the Clear Codes button.
+class TroubleCodesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TroubleCodesPage(QWidget* parent = nullptr);
+
+    void show(const TroubleCodeView& view);
+    QString row(int index) const;
+    QTableWidget* grid() const { return grid_; }
+    QPushButton* clearButton() const { return clearButton_; }
+
+private:
+    QTableWidget* grid_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+};
+
+} // namespace th

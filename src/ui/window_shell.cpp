@@ -1,0 +1,50 @@
+#include "ui/window_shell.h"
+
+#include "platform/tone_player.h"
+#include "ui/link_indicator_panel.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMessageBox>
+
+namespace th {
+
+void WindowShell::beep()
+{
+    QApplication::beep();
+}
+
+void WindowShell::tone(int hz, int ms)
+{
+    tones_.tone(hz, ms);
+}
+
+void WindowShell::messageBox(const std::string& text, const std::string& title)
+{
+    QMessageBox::warning(&window_, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void WindowShell::setStatusText(int panel, const std::string& text)
+{
+    window_.setStatusText(panel, QString::fromStdString(text));
+}
+
+void WindowShell::repaintLinkIndicator(int indicator)
+{
+    window_.linkPanel()->setIndicator(indicator);
+}
+
+void WindowShell::setWindowTitle(const std::string& title)
+{
+    const QString text = QString::fromStdString(title);
+    if (window_.windowTitle() != text)
+        window_.setWindowTitle(text);
+}
+
+void WindowShell::debugTrace(const std::string& line)
+{
+    qDebug().noquote() << QString::fromStdString(line);
+}
+
+} // namespace th
