@@ -48,9 +48,9 @@ ConfigPage::ConfigPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("ConfigPage"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(buildPortGroup(), 0, 0);
-    layout->addWidget(buildMafGroup(), 1, 0);
-    layout->addWidget(buildAnalogGroup(), 0, 1, 2, 1);
+    layout->addWidget(buildAnalogGroup(), 0, 0, 1, 2);
+    layout->addWidget(buildPortGroup(), 1, 0);
+    layout->addWidget(buildMafGroup(), 1, 1);
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(1, 1);
 }
@@ -119,7 +119,8 @@ QWidget* ConfigPage::buildAnalogGroup()
     cbAnalogWOTSpark_ = new QCheckBox(QStringLiteral("WOT Spark on the IAT channel"), box);
     cbAnalogWOTSpark_->setObjectName(QStringLiteral("cbAnalogWOTSpark"));
     grid->addWidget(cbAnalogWOTSpark_, kAnalogInputCount + 1, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(1, 220);
+    grid->setColumnStretch(4, 1);
     connect(cbAnalogWOTSpark_, &QCheckBox::clicked, this, &ConfigPage::wotSparkClicked);
     return box;
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/qt_clock.h"
+#include "platform/tone_player.h"
+#include "ui/console_controller.h"
+#include "ui/main_window.h"
+#include "ui/window_shell.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace th {
+
+class SerialPort;
+struct ConsoleCore;
+
+// Where the console's bytes come from, and where its settings live.
+struct ConsoleOptions {
+    QString port;     // a serial device used directly; empty: the port search or number
+    QString settings; // the settings file
+    bool demo = false; // the built-in simulated logger
+};
+
+// The whole program: the few state objects, created in order and owned for the run.
+class ConsoleApp {
+public:
+    explicit ConsoleApp(const ConsoleOptions& options);
+    ~ConsoleApp();
+
+    MainWindow& window() { return window_; }
+    ConsoleController& controller() { return controller_; }
+    ConsoleCore& core() { return *core_; }
+
+private:
+    QtClock clock_;
+    QtEventPump pump_;
+    MainWindow window_;
+    TonePlayer tones_;
+    WindowShell shell_;
+    ConsoleController controller_;
+    std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<ConsoleCore> core_;
+};
+
+} // namespace th

@@ -1,0 +1,103 @@
+// The whole console on the built-in simulated logger, as a user drives it: F8, the pages, Esc.
+#include "sim/sim_serial_port.h"
+
+#include "record/console_core.h"
+#include "ui/config_page.h"
+#include "ui/console_app.h"
+#include "ui/data_page_widget.h"
+#include "ui/link_indicator_panel.h"
+#include "ui/trouble_codes_page.h"
+#include "widgets/numeric_label.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Saves what the window shows when TALLYHAWK_SCREENSHOTS names a folder, for a person to look at.
+void screenshot(QWidget& window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("TALLYHAWK_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class ConsoleDemoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void monitorsTheDemoLoggerAndReturnsToReview()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("console.INI"));
+        {
+            th::ConsoleApp console({QString(), ini, true});
+            th::MainWindow& window = console.window();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.pages()->currentIndex(), 1); // the Graph page on a first start
+            QCOMPARE(window.statusText(1), QStringLiteral("     --      "));
+
+            QTest::keyClick(&window, Qt::Key_F8);
+            QTRY_COMPARE_WITH_TIMEOUT(window.linkPanel()->indicator(), 1, 8000);
+            QCOMPARE(window.statusText(0), QStringLiteral("Connect"));
+            const QRegularExpression rate(QStringLiteral("^(\\d+) Frames/Sec $"));
+            QTRY_VERIFY_WITH_TIMEOUT(rate.match(window.statusText(1)).hasMatch()
+                    && rate.match(window.statusText(1)).captured(1).toInt() >= 12,
+                5000);
+            QCOMPARE(window.statusText(2), QStringLiteral("    Monitoring    "));
+            QVERIFY(window.monitorButton()->isChecked());
+
+            th::ConsoleController& controller = console.controller();
+            const th::NumericLabel* rpm = controller.dataPage()->field(th::DataField::Rpm);
+            QTRY_VERIFY_WITH_TIMEOUT(rpm->valueText().toInt() > 300, 3000);
+            QCOMPARE(controller.troubleCodesPage()->row(23), QString());
+            window.pages()->setCurrentIndex(th::MainWindow::DataPage);
+            QTest::qWait(300);
+            screenshot(window, "data_page");
+            window.pages()->setCurrentIndex(th::MainWindow::ConfigPage);
+            QTest::qWait(300);
+            screenshot(window, "config_page");
+
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QCOMPARE(window.statusText(1), QStringLiteral("     --      "));
+            // The panel is repainted by the next tick.
+            QTRY_COMPARE(window.linkPanel()->indicator(), 0);
+            QTRY_VERIFY(window.reviewButton()->isChecked());
+            QVERIFY(!console.core().link.port().isOpen());
+            QVERIFY(window.close());
+        }
+        QFile file(ini);
+        QVERIFY2(file.open(QIODevice::ReadOnly), "closing the window writes the settings");
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("[Comm]"));
+        QVERIFY(text.contains("R7Serial=40000"));
+        QVERIFY(text.contains("Page=3"));
+    }
+
+    void analogSelectionRewritesTheCatalogueAndTheFile()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("console.INI"));
+        th::ConsoleApp console({QString(), ini, true});
+        th::ConfigPage* page = console.controller().configPage();
+        QCOMPARE(page->sensorList(3)->count(), 9);
+        QCOMPARE(page->sensorList(3)->itemText(8), QStringLiteral("Pressure4"));
+        page->sensorList(3)->setCurrentIndex(1);
+        emit page->sensorList(3)->activated(1);
+        QCOMPARE(console.core().settings.analog.sensorType[3], 1);
+        QCOMPARE(console.core().catalogue.Entry(0).tag.View(), std::string_view("EGT4"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("Analog4=1"));
+    }
+};
+
+QTEST_MAIN(ConsoleDemoTest)
+#include "console_demo_test.moc"
