@@ -1,1 +1,52 @@
-int main() { return 0; }
+#include "sim/pty_server.h"
+#include "sim/sim_arguments.h"
+#include "sim/steady_clock.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Set from the signal handler; nothing else can be touched there.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onStopSignal(int)
+{
+    stopRequested = 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const th::SimArguments parsed = th::parseSimArguments(args);
+    if (parsed.help) {
+        std::fputs(th::simUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(
+            stderr, "tallyhawk-sim: %s\n\n%s", parsed.error.c_str(), th::simUsage().c_str());
+        return 2;
+    }
+
+    th::SteadyClock clock;
+    th::LoggerSim logger(parsed.options);
+    th::PtyServer server(logger, clock);
+    std::string error;
+    if (!server.open(error)) {
+        std::fprintf(stderr, "tallyhawk-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::printf("%s\n", server.devicePath().c_str());
+    std::fflush(stdout);
+
+    server.run(stopRequested);
+    return 0;
+}

@@ -1,9 +1,8 @@
-#include "sim/sim_serial_port.h"
-
 #include "ui/console_app.h"
 
 #include "platform/qt_serial_port.h"
 #include "record/console_core.h"
+#include "sim/sim_serial_port.h"
 
 namespace th {
 

@@ -1,6 +1,4 @@
 // The whole console on the built-in simulated logger, as a user drives it: F8, the pages, Esc.
-#include "sim/sim_serial_port.h"
-
 #include "record/console_core.h"
 #include "ui/config_page.h"
 #include "ui/console_app.h"

@@ -1,0 +1,132 @@
+#include "sim/sim_arguments.h"
+
+#include <charconv>
+#include <cstddef>
+#include <system_error>
+
+namespace th {
+
+namespace {
+
+constexpr int kShortFrameBytes = 10;
+constexpr int kJunkEvery = 10;
+
+bool toInt(const std::string& text, int low, int high, int& out)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc {} || ptr != end || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool toVersion(const std::string& text, SimOptions& options)
+{
+    const std::size_t dot = text.find('.');
+    int major = 0;
+    int minor = 0;
+    if (dot == std::string::npos || !toInt(text.substr(0, dot), 0, 255, major)
+        || !toInt(text.substr(dot + 1), 0, 255, minor))
+        return false;
+    options.versionMajor = static_cast<std::uint8_t>(major);
+    options.versionMinor = static_cast<std::uint8_t>(minor);
+    return true;
+}
+
+bool toFrameType(const std::string& text, SimOptions& options)
+{
+    if (text != "P" && text != "G" && text != "p" && text != "g")
+        return false;
+    options.frameType = static_cast<std::uint8_t>(text == "P" || text == "p" ? 'P' : 'G');
+    return true;
+}
+
+bool applyFlag(const std::string& name, SimArguments& out)
+{
+    SimOptions& o = out.options;
+    if (name == "--help" || name == "-h")
+        out.help = true;
+    else if (name == "--instant")
+        o.paced = false;
+    else if (name == "--short-frames")
+        o.shortFrameBytes = kShortFrameBytes;
+    else if (name == "--junk")
+        o.junkEveryNthReply = kJunkEvery;
+    else if (name == "--bad-readback")
+        o.badReadback = true;
+    else
+        return false;
+    return true;
+}
+
+// An option with a value; false when the value does not fit the option.
+bool applyValue(const std::string& name, const std::string& value, SimOptions& o)
+{
+    int n = 0;
+    if (name == "--serial" && toInt(value, 0, 65535, n))
+        o.serialNumber = static_cast<std::uint16_t>(n);
+    else if (name == "--version")
+        return toVersion(value, o);
+    else if (name == "--frame-type")
+        return toFrameType(value, o);
+    else if (name == "--silent-after" && toInt(value, 0, 1000000000, n))
+        o.silentAfterFrames = n;
+    else if (name == "--surplus" && toInt(value, 0, 4096, n))
+        o.surplusBytes = n;
+    else if (name == "--slow" && toInt(value, 0, 60000, n))
+        o.slowReplyMs = n;
+    else
+        return false;
+    return true;
+}
+
+bool takesValue(const std::string& name)
+{
+    return name == "--serial" || name == "--version" || name == "--frame-type"
+        || name == "--silent-after" || name == "--surplus" || name == "--slow";
+}
+
+} // namespace
+
+SimArguments parseSimArguments(const std::vector<std::string>& args)
+{
+    SimArguments out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (applyFlag(name, out))
+            continue;
+        if (!takesValue(name)) {
+            out.error = "unknown option: " + name;
+            return out;
+        }
+        if (i + 1 >= args.size() || !applyValue(name, args[i + 1], out.options)) {
+            out.error = "missing or bad value for " + name;
+            return out;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string simUsage()
+{
+    return "Usage: tallyhawk-sim [options]\n"
+           "Serves a simulated Tallyhawk logger on a pseudo-terminal. The first line printed is\n"
+           "the terminal's device path; open it as the logger's serial port. Stop with Ctrl+C.\n"
+           "\n"
+           "  --serial N          serial number (default 40000)\n"
+           "  --version A.B       firmware version (default 4.6)\n"
+           "  --frame-type P|G    123-byte 'P' or 180-byte 'G' frames (default G)\n"
+           "  --instant           replies arrive whole instead of at 115200 baud\n"
+           "  --silent-after N    stop answering after N frames\n"
+           "  --short-frames      frames arrive 10 bytes short\n"
+           "  --surplus N         N stray bytes after every frame\n"
+           "  --junk              a few stray bytes before every 10th reply\n"
+           "  --slow MS           every reply comes MS milliseconds late\n"
+           "  --bad-readback      image blocks never read back as written\n"
+           "  --help              this text\n";
+}
+
+} // namespace th

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace th {
+
+// How the simulated logger identifies itself, how it talks, and which faults it shows.
+struct SimOptions {
+    std::uint16_t serialNumber = 40000;
+    std::uint8_t versionMajor = 4;
+    std::uint8_t versionMinor = 6;
+    std::uint8_t frameType = 'G'; // 'P': 123-byte frames, 'G': 180-byte frames
+    // Replies trickle out at 115200 baud, 10 bits a byte; otherwise they arrive whole.
+    bool paced = true;
+    int replyLatencyMs = 1;
+    // Onboard logs stored at power-on, as a block count each.
+    std::vector<int> onboardLogs { 100, 120, 80 };
+
+    // Faults.
+    int silentAfterFrames = -1; // answers nothing after this many frames; negative: never
+    int shortFrameBytes = 0; // every frame loses this many trailing bytes
+    int surplusBytes = 0; // stray bytes after every frame
+    int junkEveryNthReply = 0; // a few stray bytes before every n-th reply; 0: never
+    int slowReplyMs = 0; // extra delay before every reply
+    bool badReadback = false; // image block reads never match what was written
+};
+
+} // namespace th

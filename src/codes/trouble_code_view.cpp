@@ -1,0 +1,35 @@
+#include "codes/trouble_code_view.h"
+
+#include "codes/dtc_texts.h"
+
+namespace th {
+
+namespace {
+
+constexpr std::uint32_t kNeverReported = std::uint32_t { 1 } << 24;
+
+} // namespace
+
+bool AnyTroubleCode(std::uint32_t dtcMask)
+{
+    return (dtcMask & ~kNeverReported) != 0;
+}
+
+TroubleCodeView BuildTroubleCodeView(std::uint32_t dtcMask, std::string_view titleText)
+{
+    TroubleCodeView view;
+    if (!AnyTroubleCode(dtcMask)) {
+        view.title = titleText;
+        view.rows[0] = kNoTroubleCodesText;
+        return view;
+    }
+    view.title = kTroubleCodesTitle;
+    dtcMask &= ~kNeverReported;
+    for (int bit = 0; bit < DtcTextTable::kCount && view.codeCount < kTroubleCodeRows; ++bit) {
+        if ((dtcMask >> bit) & 1U)
+            view.rows[static_cast<std::size_t>(view.codeCount++)] = DTC_Texts[bit];
+    }
+    return view;
+}
+
+} // namespace th

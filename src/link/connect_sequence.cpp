@@ -1,0 +1,128 @@
+// The connection half of the polling step: identify the logger, learn its version, frame
+// type and serial number, and fetch its calibration when the firmware carries one.
+#include "link/poll_loop.h"
+
+#include "tune/cal_transfer.h"
+
+namespace th {
+namespace {
+
+constexpr std::uint8_t kConnectBlockType = 13;
+constexpr std::uint8_t kMemoryReadType = 2;
+constexpr std::uint32_t kSerialAddress = 606;
+constexpr int kConnectBlockSize = 35;
+constexpr int kSerialReplySize = 3;
+constexpr float kConnectBlockVersion = 4.0f;
+constexpr float kCalibrationAboveVersion = 4.5f;
+constexpr const char* kSerialTitlePrefix = "Tallyhawk Console   TK-Max/R7 Serial Number: ";
+
+} // namespace
+
+void Link::stepStart()
+{
+    shell_.debugTrace(traceText_);
+    hooks_.rereadSettings();
+    port_.purgeBoth();
+    state_.ringIndex = 0;
+    state_.ringStarted = false;
+    state_.framesReceived = 0;
+    state_.ringFill = 0;
+    port_.setBaudRate(kBaudRate);
+    state_.identifyReply[0] = 0;
+    port_.write(kIdentifyRequest.data(), static_cast<int>(kIdentifyRequest.size()));
+    state_.commState = CommState::AwaitIdentity;
+}
+
+void Link::stepAwaitIdentity()
+{
+    if (port_.bytesWaiting() == kIdentifyReplySize
+        && port_.read(state_.identifyReply.data(), kIdentifyReplySize) == kIdentifyReplySize) {
+        // A failed calibration read (or a Review meanwhile) ends the step untouched.
+        if (!takeIdentify())
+            return;
+        state_.commState = CommState::Decide;
+        state_.missedTicks = 0;
+        ++state_.frameTally;
+        state_.connected = true;
+        state_.linkIndicator = 1;
+    } else {
+        ++state_.missedTicks;
+    }
+    if (state_.missedTicks > kIdentifyMissLimit) {
+        state_.commState = CommState::Decide;
+        state_.missedTicks = 0;
+        state_.connected = false;
+        state_.linkIndicator = 0;
+        showNoLink();
+    }
+}
+
+void Link::stepDecide()
+{
+    if (state_.connected) {
+        state_.commState = CommState::RequestFrame;
+        state_.ringStarted = false;
+    } else {
+        state_.commState = CommState::Start;
+    }
+}
+
+bool Link::takeIdentify()
+{
+    const auto& reply = state_.identifyReply;
+    state_.loggerVersion = LoggerVersionFrom(reply[0], reply[1]);
+    state_.versionText = FormatVersionText(state_.loggerVersion);
+    state_.frameType = reply[2];
+    if (state_.loggerVersion < kConnectBlockVersion)
+        return true;
+    readConnectBlock();
+    if (interrupted())
+        return false;
+    readSerialNumber();
+    if (interrupted())
+        return false;
+    return state_.loggerVersion <= kCalibrationAboveVersion || readConnectCalibration();
+}
+
+void Link::readConnectBlock()
+{
+    ConnectBlock& block = state_.connectBlock;
+    sendCommandPacket(kConnectBlockType, 0, kConnectBlockSize);
+    if (!port_.waitForBytes(kConnectBlockSize, kConnectBlockWaitMs))
+        return;
+    (void)port_.read(block.bytes.data(), kConnectBlockSize);
+    block.extraByteCame
+        = port_.waitForBytes(1, kConnectExtraWaitMs) && port_.read(&block.extraByte, 1) == 1;
+}
+
+void Link::readSerialNumber()
+{
+    // Whatever is left of the connect block must not be taken for the serial number.
+    port_.purgeInput();
+    sendCommandPacket(kMemoryReadType, kSerialAddress, 2);
+    std::array<std::uint8_t, kSerialReplySize> reply {};
+    if (!port_.waitForBytes(kSerialReplySize, kSerialWaitMs)
+        || port_.read(reply.data(), kSerialReplySize) != kSerialReplySize)
+        return;
+    state_.loggerSerial = static_cast<std::uint16_t>(reply[0] * 256 + reply[1]);
+    state_.titleText = kSerialTitlePrefix + std::to_string(state_.loggerSerial);
+}
+
+bool Link::readConnectCalibration()
+{
+    const int got = ReadCalibration(
+        port_, shell_, settings_.comm, state_.loggerVersion, state_.connectCalibration);
+    if (interrupted() || got != kCalReadSuccess)
+        return false;
+    AdoptCalibration(state_.connectCalibration, calibration_);
+    hooks_.calibrationAdopted();
+    return true;
+}
+
+void Link::sendCommandPacket(std::uint8_t type, std::uint32_t address, std::uint32_t length)
+{
+    const int n = BuildCommand(loopPacket_, type, address, length);
+    port_.write(loopPacket_.data(), n);
+}
+
+} // namespace th

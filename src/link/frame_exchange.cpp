@@ -1,0 +1,181 @@
+// The frame half of the polling step: request, receive and hand on one frame per tick, and
+// send the queued writes between two frames.
+#include "link/poll_loop.h"
+
+#include "link/port_waits.h"
+
+#include <algorithm>
+
+namespace th {
+namespace {
+
+constexpr float kRequestBlockVersion = 2.0f;
+constexpr int kZeroReplySendLooks = 100; // 10 ms each
+constexpr int kZeroReplyAnswerWaitMs = 500;
+
+} // namespace
+
+void Link::stepRequestFrame()
+{
+    port_.purgeBoth();
+    if (state_.loggerVersion >= kRequestBlockVersion || state_.frameType == kFrameTypeG)
+        sendFrameRequest();
+    else
+        sendShortRequest();
+    state_.commState = CommState::AwaitFrame;
+}
+
+void Link::stepAwaitFrame()
+{
+    int n = port_.bytesWaiting();
+    if (n >= kFrameSizeG + 1 && n <= kFrameSizeG + 3)
+        n = kFrameSizeG;
+    const bool complete = (state_.frameType == kFrameTypeP && n == kFrameSizeP)
+        || (state_.frameType == kFrameTypeG && n == kFrameSizeG);
+    if (complete)
+        receiveFrame(n);
+    else
+        shortTick();
+    if (interrupted())
+        return;
+    if (state_.missedTicks > kFrameMissLimit)
+        linkLost();
+}
+
+void Link::shortTick()
+{
+    hooks_.gaugeUpdateWithoutFrame();
+    ++state_.missedTicks;
+    ++state_.shortReads;
+    if (state_.shortReads > kShortReadLimit) {
+        state_.shortReads = 0;
+        port_.purgeInput();
+        port_.purgeBoth();
+        sendFrameRequest(); // always the block, whatever the firmware
+    }
+}
+
+void Link::receiveFrame(int n)
+{
+    if (port_.read(state_.receiveBuffer.data(), n) != n) {
+        shortTick(); // the port went away under the read
+        return;
+    }
+    state_.shortReads = 0;
+    port_.purgeInput();
+    port_.purgeBoth();
+    requestNextFrame();
+    // A Review during a queued write's wait has already taken the ring as the log: leave it.
+    if (interrupted())
+        return;
+    if (state_.ringStarted) {
+        state_.ringIndex = (state_.ringIndex + 1) % kRingSlots;
+    } else {
+        state_.ringStarted = true;
+        state_.ringIndex = 0;
+    }
+    ++state_.framesReceived;
+    state_.ringFill = std::min(state_.ringFill + 1, kRingSlots);
+    handOff(n);
+}
+
+void Link::requestNextFrame()
+{
+    if (state_.loggerVersion < kRequestBlockVersion && state_.frameType != kFrameTypeG) {
+        sendShortRequest(); // old firmware: nothing is queued for it
+        return;
+    }
+    serveWriteQueues();
+    if (interrupted())
+        return;
+    port_.purgeInput();
+    port_.purgeBoth();
+    sendFrameRequest();
+}
+
+void Link::sendFrameRequest()
+{
+    BuildFrameRequest(settings_, state_.optionBits, request_);
+    port_.write(request_.data(), kFrameRequestSize);
+}
+
+void Link::sendShortRequest()
+{
+    port_.write(&kShortFrameRequest, 1);
+}
+
+void Link::serveWriteQueues()
+{
+    if (blockQueue_.pending())
+        serveBlockWrite();
+    else if (!pending_.empty())
+        servePendingCommand();
+}
+
+void Link::serveBlockWrite()
+{
+    const std::span<const std::uint8_t> packet = blockQueue_.takeNewest();
+    if (packet.empty()) {
+        blockQueue_.clearPending();
+        return;
+    }
+    port_.write(packet.data(), static_cast<int>(packet.size()));
+    std::uint8_t ack = 0;
+    if (port_.waitForBytes(1, kQueuedReplyWaitMs))
+        (void)port_.read(&ack, 1);
+    if (!interrupted())
+        state_.commState = CommState::Settle;
+}
+
+void Link::servePendingCommand()
+{
+    if (!pending_.take(serving_))
+        return;
+    port_.write(serving_.packet.data(), serving_.length);
+    const int r = serving_.replyLength;
+    if (r > 0) {
+        if (port_.waitForBytes(r, kQueuedReplyWaitMs) && port_.read(queuedReply_.data(), r) == r
+            && !serving_.destination.empty()) {
+            const auto n = std::min(serving_.destination.size(), static_cast<std::size_t>(r));
+            std::copy_n(queuedReply_.begin(), n, serving_.destination.begin());
+            hooks_.pendingReplyDelivered();
+        }
+    } else {
+        // Nothing awaited, yet the logger answers one byte: let the command leave before the
+        // purges, and take that byte so it cannot land at the head of the next frame.
+        (void)WaitForSend(port_, kZeroReplySendLooks);
+        std::uint8_t answer = 0;
+        if (port_.waitForBytes(1, kZeroReplyAnswerWaitMs))
+            (void)port_.read(&answer, 1);
+    }
+    if (!interrupted())
+        state_.commState = CommState::Settle;
+}
+
+void Link::handOff(int n)
+{
+    state_.receiveBuffer[0] = 0;
+    hooks_.handOffFrame(state_.receiveBuffer.data(), n);
+    // The store filling up runs the Review command inside the hand-off: the link stays reset.
+    const bool stopped = interrupted();
+    if (!stopped) {
+        state_.missedTicks = 0;
+        ++state_.frameTally;
+        state_.connected = true;
+    }
+    hooks_.chartPacing();
+    if (!stopped)
+        state_.linkIndicator = 1;
+}
+
+void Link::linkLost()
+{
+    state_.missedTicks = 0;
+    state_.connected = false;
+    state_.commState = CommState::Start;
+    state_.linkIndicator = 0;
+    showNoLink();
+    hooks_.reviewCommand();
+}
+
+} // namespace th

@@ -1,0 +1,33 @@
+#include "link/pending_command.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace th {
+
+void PendingCommand::store(
+    const std::uint8_t* packet, int length, int replyLength, std::span<std::uint8_t> destination)
+{
+    if (packet == nullptr || length <= 0 || length > kCommandBufferSize) {
+        item_.length = 0;
+        return;
+    }
+    std::memcpy(item_.packet.data(), packet, static_cast<std::size_t>(length));
+    item_.length = length;
+    item_.replyLength = std::clamp(replyLength, 0, kMaxReplyLength);
+    item_.destination = destination;
+}
+
+bool PendingCommand::take(Item& item)
+{
+    if (empty())
+        return false;
+    std::memcpy(item.packet.data(), item_.packet.data(), static_cast<std::size_t>(item_.length));
+    item.length = item_.length;
+    item.replyLength = item_.replyLength;
+    item.destination = item_.destination;
+    item_.length = 0;
+    return true;
+}
+
+} // namespace th

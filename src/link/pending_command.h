@@ -1,0 +1,39 @@
+#pragma once
+
+#include "link/protocol.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace th {
+
+// One command waiting to be sent between two frames. A later command replaces an earlier
+// one that the polling loop has not yet taken.
+class PendingCommand {
+public:
+    static constexpr int kMaxReplyLength = 255;
+
+    struct Item {
+        std::array<std::uint8_t, kCommandBufferSize> packet {};
+        int length = 0;
+        int replyLength = 0;
+        std::span<std::uint8_t> destination; // empty: the reply is not kept
+    };
+
+    // Copies the packet; a length outside 1..260 leaves the slot empty. The reply length is
+    // held within 0..255.
+    void store(const std::uint8_t* packet, int length, int replyLength,
+        std::span<std::uint8_t> destination);
+    // Moves the command out into item and empties the slot; false when it was empty.
+    [[nodiscard]] bool take(Item& item);
+    void clear() { item_.length = 0; }
+
+    [[nodiscard]] bool empty() const { return item_.length == 0; }
+    [[nodiscard]] const Item& peek() const { return item_; }
+
+private:
+    Item item_;
+};
+
+} // namespace th

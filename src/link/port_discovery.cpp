@@ -1,0 +1,108 @@
+#include "link/port_discovery.h"
+
+#include "link/protocol.h"
+
+#include <string>
+
+namespace th {
+namespace {
+
+constexpr int kCloseSettleMs = 100;
+constexpr int kProbeWaitMs = 500;
+
+bool HasLoggerDevice(const SerialPort& port)
+{
+    for (const SerialDevice& device : port.deviceList()) {
+        if (device.description == kLoggerDescription)
+            return true;
+    }
+    return false;
+}
+
+// The probe: identify request, then exactly three bytes within the wait.
+bool AnswersIdentify(SerialPort& port)
+{
+    port.purgeBoth();
+    port.setBaudRate(kBaudRate);
+    port.write(kIdentifyRequest.data(), static_cast<int>(kIdentifyRequest.size()));
+    (void)port.waitForBytes(kIdentifyReplySize, kProbeWaitMs);
+    return port.bytesWaiting() == kIdentifyReplySize;
+}
+
+int OpenManual(SerialPort& port, CommSettings& comm)
+{
+    const int number = comm.port + 1;
+    port.setPortNumber(number);
+    return port.open() ? number : 0;
+}
+
+// Returns the answering port number, 0 when none answered, -1 when a candidate would not open.
+int ProbeCandidates(SerialPort& port)
+{
+    // The list can be reloaded by a device-change event handled during a probe: index it afresh.
+    for (std::size_t i = 0; i < port.deviceList().size(); ++i) {
+        const SerialDevice& device = port.deviceList()[i];
+        if (!IsLoggerCandidate(device))
+            continue;
+        const int number = device.portNumber;
+        if (port.isOpen())
+            port.close();
+        port.setPortNumber(number);
+        if (!port.open())
+            return -1;
+        if (AnswersIdentify(port))
+            return number;
+    }
+    return 0;
+}
+
+int OpenAutomatic(SerialPort& port, CommSettings& comm)
+{
+    if (!HasLoggerDevice(port))
+        port.reloadDevices();
+    const int number = ProbeCandidates(port);
+    if (number < 0)
+        return 0;
+    if (number == 0) {
+        port.reloadDevices();
+        return 0;
+    }
+    comm.port = number - 1;
+    return number + 1;
+}
+
+} // namespace
+
+bool IsLoggerCandidate(const SerialDevice& device)
+{
+    // "USB Serial Port" from "FTDI" is covered by the manufacturer test.
+    return device.description == kLoggerDescription || device.manufacturer == kFtdiManufacturer;
+}
+
+int OpenLoggerPort(SerialPort& port, CommSettings& comm)
+{
+    if (port.isOpen())
+        port.close();
+    port.clock().sleepMs(kCloseSettleMs);
+    return comm.autoPort ? OpenAutomatic(port, comm) : OpenManual(port, comm);
+}
+
+int CSpinEdit1Change(int value, CommSettings& comm)
+{
+    if (value > kPortBoxMax || value < kPortBoxMin)
+        value = kPortBoxMin;
+    comm.port = value - 1;
+    return value;
+}
+
+bool StartupDeviceCheck(SerialPort& port, const CommSettings& comm)
+{
+    if (!comm.autoPort)
+        return false;
+    if (HasLoggerDevice(port))
+        return true;
+    port.reloadDevices();
+    return false;
+}
+
+} // namespace th

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "link/pending_command.h"
+#include "link/poll_hooks.h"
+#include "link/serial_port.h"
+#include "link/shell.h"
+#include "settings/settings.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace th {
+
+// The one transaction every user command goes through. While polling it only fills the
+// pending-command slot; otherwise it owns the port for the exchange.
+class CommandSender {
+public:
+    static constexpr int kReplyBufferSize = 16384;
+    static constexpr int kReplyWaitMs = 500;
+
+    CommandSender(SerialPort& port, Shell& shell, CommSettings& comm, PollHooks& hooks,
+        PendingCommand& pending);
+
+    // Returns the first reply byte (0..255) when the whole reply came, -1 otherwise (always
+    // -1 while polling, and for a reply length of 0). On -1 the destination is untouched.
+    [[nodiscard]] int SendCommand(const std::uint8_t* packet, int length,
+        std::span<std::uint8_t> destination, int replyLength);
+
+private:
+    int sendDirect(const std::uint8_t* packet, int length, std::span<std::uint8_t> destination,
+        int replyLength);
+    int takeReply(std::span<std::uint8_t> destination, int replyLength);
+
+    SerialPort& port_;
+    Shell& shell_;
+    CommSettings& comm_;
+    PollHooks& hooks_;
+    PendingCommand& pending_;
+    std::array<std::uint8_t, kReplyBufferSize> reply_ {};
+};
+
+} // namespace th

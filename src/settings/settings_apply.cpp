@@ -1,0 +1,64 @@
+#include "settings/settings_apply.h"
+
+#include "frame/analog_derived.h"
+#include "frame/channel_catalogue.h"
+#include "link/frame_rate.h"
+
+namespace th {
+
+namespace {
+
+// The frame rate is only raised here; the poll timer limits it to 18 itself.
+void ApplyFrameRate(CommSettings& comm)
+{
+    if (comm.frameRate < kFrameRateMin)
+        comm.frameRate = kFrameRateMin;
+}
+
+void ApplyAnalog(AnalogConfig& analog)
+{
+    analog.ecmReferenceVoltage = ClampReferenceVoltage(analog.ecmReferenceVoltage);
+    for (int& type : analog.sensorType)
+        type &= 0xFF;
+    // Negative values are refused too: the smoothing picks an entry of a four-entry list.
+    for (int& smoothing : analog.smoothing) {
+        if (smoothing < 0 || smoothing > kMaxSmoothing)
+            smoothing = 0;
+    }
+}
+
+// The correction gauge exists only where the logger sends the correction; values outside the
+// menu would pick no item at all.
+void ApplyCustomGauge(Settings& settings)
+{
+    const bool correctionAvailable
+        = settings.debug.spoolcraft != 0 || settings.analog.mafRangeIndex == kMafRangeSynthetic;
+    const int limit = correctionAvailable ? kAfrCorrectionGauge : kAfrCorrectionGauge - 1;
+    if (settings.lv8Gauge < 0 || settings.lv8Gauge > limit)
+        settings.lv8Gauge = 0;
+}
+
+// A chart channel picks an entry of the channel catalogue; an unknown one takes that chart's
+// default instead of reaching past the catalogue.
+void ApplyChartChannels(Settings& settings)
+{
+    const Settings defaults;
+    for (std::size_t i = 0; i < settings.graphChannel.size(); ++i) {
+        int& channel = settings.graphChannel[i];
+        if (channel < 0 || channel >= kCatalogueSize)
+            channel = defaults.graphChannel[i];
+    }
+}
+
+} // namespace
+
+void ApplySettingValues(Settings& settings, SettingsState& state)
+{
+    ApplyFrameRate(settings.comm);
+    ApplyAnalog(settings.analog);
+    ApplyCustomGauge(settings);
+    ApplyChartChannels(settings);
+    state.analogFromLog = false;
+}
+
+} // namespace th

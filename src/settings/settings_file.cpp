@@ -1,0 +1,119 @@
+#include "settings/settings_file.h"
+
+#include "settings/ini_file.h"
+#include "settings/settings_apply.h"
+#include "settings/settings_keys.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace th {
+
+namespace {
+
+// Reads one key into settings, with the key's field in defaults as the fallback.
+void ReadKey(const IniFile& ini, const SettingKey& key, Settings& settings, Settings& defaults)
+{
+    std::visit(
+        [&](auto field) {
+            using Value = std::remove_reference_t<decltype(field(settings))>;
+            const Value fallback = field(defaults);
+            if constexpr (std::is_same_v<Value, int>)
+                field(settings) = ini.ReadInteger(key.section, key.key, fallback);
+            else if constexpr (std::is_same_v<Value, bool>)
+                field(settings) = ini.ReadBool(key.section, key.key, fallback);
+            else if constexpr (std::is_same_v<Value, float>)
+                field(settings) = ini.ReadFloat(key.section, key.key, fallback);
+            else if constexpr (std::is_same_v<Value, std::string>)
+                field(settings) = ini.ReadString(key.section, key.key, fallback);
+        },
+        key.field);
+}
+
+bool WriteKey(IniFile& ini, const SettingKey& key, Settings& settings)
+{
+    return std::visit(
+        [&](auto field) {
+            const auto& value = field(settings);
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>)
+                return ini.WriteBool(key.section, key.key, value);
+            else if constexpr (std::is_same_v<Value, float>)
+                return ini.WriteFloat(key.section, key.key, value);
+            else if constexpr (std::is_same_v<Value, std::string>)
+                return ini.WriteString(key.section, key.key, value);
+            else
+                return ini.WriteInteger(key.section, key.key, value);
+        },
+        key.field);
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(std::filesystem::path path)
+    : path_(std::move(path))
+{
+}
+
+bool SettingsFile::Read(Settings& settings, bool firstCall, SettingsState& state) const
+{
+    IniFile ini(path_);
+    const bool readable = ini.Load();
+    Settings defaults;
+    for (const SettingsReadStep& step : SettingsReadOrder()) {
+        if (step.read == ReadWhen::Once && !firstCall)
+            continue;
+        for (const SettingKey& key : SettingKeys()) {
+            if (key.section == step.section && key.read == step.read)
+                ReadKey(ini, key, settings, defaults);
+        }
+    }
+    ApplySettingValues(settings, state);
+    return readable;
+}
+
+bool SettingsFile::WriteKeys(const Settings& settings, std::uint8_t writeSet) const
+{
+    IniFile ini(path_);
+    if (!ini.Load())
+        return false;
+    // The key table hands out mutable fields; write from a copy.
+    Settings values = settings;
+    for (const SettingKey& key : SettingKeys()) {
+        if ((key.writes & writeSet) != 0 && !WriteKey(ini, key, values))
+            return false;
+    }
+    return ini.Save();
+}
+
+bool SettingsFile::Write(const Settings& settings) const
+{
+    return WriteKeys(settings, kWriteFull);
+}
+
+bool SettingsFile::WriteQuickSave(const Settings& settings) const
+{
+    return WriteKeys(settings, kWriteQuickSave);
+}
+
+bool SettingsFile::WriteAnalogAdjustment(const Settings& settings) const
+{
+    return WriteKeys(settings, kWriteAnalogAdjust);
+}
+
+bool SettingsFile::WriteOptions(const Settings& settings) const
+{
+    return WriteKeys(settings, kWriteOptions);
+}
+
+bool SettingsFile::WriteOnAnalogChange(const Settings& settings) const
+{
+    return Write(settings);
+}
+
+bool SettingsFile::WriteAtExit(const Settings& settings, const SettingsState& state) const
+{
+    return ShouldWriteAtExit(state) ? Write(settings) : true;
+}
+
+} // namespace th
