@@ -1,5 +1,7 @@
 // One polling tick that receives a 180-byte frame, hands it off and requests the next one:
 // time per tick and heap allocations per tick (the loop is meant to allocate nothing).
+#include "alloc_counter.h"
+
 #include "link/poll_hooks.h"
 #include "link/poll_loop.h"
 #include "link/serial_port.h"
@@ -11,58 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-
-// Global operator new is already replaced elsewhere in this program (one replacement per
-// program), so allocations are counted one level lower, at malloc, which operator new uses.
-namespace {
-std::atomic<std::size_t> g_allocations { 0 };
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, std::size_t), void (*freeHook)(const volatile void*));
-
-namespace {
-void CountMalloc(const volatile void*, std::size_t)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-void IgnoreFree(const volatile void*)
-{
-}
-const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
-} // namespace
-#else
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void free(void* p)
-{
-    __libc_free(p);
-}
-}
-#endif
 
 namespace {
 
@@ -110,9 +62,9 @@ private:
         taken_ = 0;
     }
 
-    std::array<std::uint8_t, 3> identify_ { 3, 0, 'G' };
-    std::array<std::uint8_t, 180> frame_ {};
-    std::array<std::uint8_t, 256> rx_ {};
+    std::array<std::uint8_t, 3> identify_{3, 0, 'G'};
+    std::array<std::uint8_t, 180> frame_{};
+    std::array<std::uint8_t, 256> rx_{};
     std::vector<th::SerialDevice> devices_;
     int size_ = 0;
     int taken_ = 0;
@@ -148,11 +100,11 @@ public:
 // A counter that misses allocations would report a false zero: check it sees one.
 bool AllocationCounterWorks()
 {
-    const std::size_t before = g_allocations.load();
-    auto* probe = new std::array<char, 64> {};
+    const std::size_t before = th::bench::Allocations();
+    auto* probe = new std::array<char, 64>{};
     benchmark::DoNotOptimize(probe);
     delete probe;
-    return g_allocations.load() > before;
+    return th::bench::Allocations() > before;
 }
 
 void BM_PollTickWithFrame(benchmark::State& state)
@@ -175,14 +127,15 @@ void BM_PollTickWithFrame(benchmark::State& state)
         clock.advance(55);
     }
 
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = th::bench::Allocations();
     const long long handedBefore = hooks.handed;
     for (auto _ : state) {
         link.PollLogger();
         clock.advance(55);
     }
     const auto ticks = static_cast<double>(state.iterations());
-    state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - before) / ticks;
+    state.counters["allocs_per_tick"]
+        = static_cast<double>(th::bench::Allocations() - before) / ticks;
     state.counters["bytes_per_tick"] = static_cast<double>(hooks.handed - handedBefore) / ticks;
 }
 BENCHMARK(BM_PollTickWithFrame);

@@ -22,7 +22,7 @@ std::uint16_t word(const std::vector<std::uint8_t>& p, std::size_t at)
 
 std::uint32_t longWord(const std::vector<std::uint8_t>& p, std::size_t at)
 {
-    return std::uint32_t { word(p, at) } << 16 | word(p, at + 2);
+    return std::uint32_t{word(p, at)} << 16 | word(p, at + 2);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ std::optional<std::vector<std::uint8_t>> CommandResponder::answer(
     }
     case 15:
         logs_.erase();
-        return std::vector<std::uint8_t> {};
+        return std::vector<std::uint8_t>{};
     case 16:
         return readLogs(p);
     default:
@@ -81,7 +81,7 @@ std::vector<std::uint8_t> CommandResponder::writeMemory(std::uint16_t address, s
     // The clear request is acted on at once; the flag does not stay set.
     if (address == kClearCodesAddress && value == 1)
         memory_[address] = 0;
-    return { value };
+    return {value};
 }
 
 // The bytes asked for, then their 8-bit sum.
@@ -100,9 +100,9 @@ std::vector<std::uint8_t> CommandResponder::readMemory(
 std::vector<std::uint8_t> CommandResponder::writeParameter(std::uint16_t index, std::uint8_t value)
 {
     if (index >= parameters_.size())
-        return { 0 };
+        return {0};
     parameters_[index] = value;
-    return { parameters_[index] };
+    return {parameters_[index]};
 }
 
 std::vector<std::uint8_t> CommandResponder::writeParameters(
@@ -113,7 +113,7 @@ std::vector<std::uint8_t> CommandResponder::writeParameters(
         if (at < parameters_.size())
             parameters_[at] = p[i];
     }
-    return { sum8(p, 5) };
+    return {sum8(p, 5)};
 }
 
 std::vector<std::uint8_t> CommandResponder::readImage(
@@ -138,7 +138,7 @@ std::vector<std::uint8_t> CommandResponder::writeImage(
         if (at < image_.size())
             image_[at] = p[i];
     }
-    return { sum8(p, 5) };
+    return {sum8(p, 5)};
 }
 
 // What the block means is the logger's business; it names the logger and its log store,

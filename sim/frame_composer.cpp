@@ -9,12 +9,12 @@ namespace th {
 namespace {
 
 // Temperature tables of the console, 17 points, one every 16 raw counts.
-constexpr std::array<double, 17> kCoolantTable { -40, -18.4, 3.2, 24.8, 46.4, 68, 89.6, 112.2,
-    132.8, 154.4, 176, 197.6, 219.2, 240.8, 262.4, 284, 305.6 };
-constexpr std::array<double, 17> kAirTable { -146.2, -13, 10.4, 26.6, 39.2, 51.8, 62.6, 71.6, 80.6,
-    91.4, 102.2, 114.8, 129.2, 149, 172.4, 215.6, 305.6 };
-constexpr std::array<std::uint8_t, 16> kBlockLearn { 126, 128, 131, 129, 125, 127, 130, 132, 128,
-    126, 129, 131, 127, 128, 130, 129 };
+constexpr std::array<double, 17> kCoolantTable{-40, -18.4, 3.2, 24.8, 46.4, 68, 89.6, 112.2, 132.8,
+    154.4, 176, 197.6, 219.2, 240.8, 262.4, 284, 305.6};
+constexpr std::array<double, 17> kAirTable{-146.2, -13, 10.4, 26.6, 39.2, 51.8, 62.6, 71.6, 80.6,
+    91.4, 102.2, 114.8, 129.2, 149, 172.4, 215.6, 305.6};
+constexpr std::array<std::uint8_t, 16> kBlockLearn{
+    126, 128, 131, 129, 125, 127, 130, 132, 128, 126, 129, 131, 127, 128, 130, 129};
 
 constexpr double kCountsPerVolt = 13094.4; // a reading of 65472 is 5 V
 constexpr double kWidebandPerCount = 0.00022971651947772113 * 0.99;

@@ -18,7 +18,7 @@ bool LogMemory::append(const std::vector<std::uint8_t>& frame, bool startsLog)
         nextSequence_ = static_cast<std::uint8_t>(nextSequence_ + kNewLogJump);
     std::array<std::uint8_t, kBlockSize> block;
     block.fill(kErased);
-    std::fill_n(block.begin(), kRecordSize, std::uint8_t { 0 });
+    std::fill_n(block.begin(), kRecordSize, std::uint8_t{0});
     std::copy_n(frame.begin(), std::min(frame.size(), kRecordSize), block.begin());
     block[0] = 'K';
     block[kSequenceByte] = nextSequence_++;
@@ -48,9 +48,9 @@ int LogMemory::logCount() const
 std::array<std::uint8_t, 10> LogMemory::directory() const
 {
     const std::size_t blocks = blockCount();
-    return { static_cast<std::uint8_t>(std::min(logCount(), 255)), 0,
+    return {static_cast<std::uint8_t>(std::min(logCount(), 255)), 0,
         static_cast<std::uint8_t>(blocks >> 8), static_cast<std::uint8_t>(blocks & 0xFF), 0, 0, 0,
-        0, 0, 0 };
+        0, 0, 0};
 }
 
 std::vector<std::uint8_t> LogMemory::read(std::uint32_t offset, std::uint32_t length) const

@@ -101,7 +101,7 @@ void LoggerSim::handle(const Request& request)
     switch (request.kind) {
     case RequestKind::Identify:
         ++counters_.identifyRequests;
-        sendReply({ options_.versionMajor, options_.versionMinor, options_.frameType }, request.atMs);
+        sendReply({options_.versionMajor, options_.versionMinor, options_.frameType}, request.atMs);
         break;
     case RequestKind::ShortFrame:
         ++counters_.shortFrameRequests;
@@ -109,7 +109,7 @@ void LoggerSim::handle(const Request& request)
         break;
     case RequestKind::FrameBlock: {
         ++counters_.frameRequestBlocks;
-        std::array<std::uint8_t, 35> block {};
+        std::array<std::uint8_t, 35> block{};
         std::copy_n(request.bytes.begin(), block.size(), block.begin());
         lastFrameRequest_ = FrameRequestSettings::fromBlock(block);
         sendFrame(request.atMs);

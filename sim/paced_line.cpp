@@ -13,7 +13,7 @@ void PacedLine::send(
     for (std::size_t i = 0; i < n; ++i) {
         if (paced_)
             at += byteNs;
-        queue_.push_back({ at, data[i] });
+        queue_.push_back({at, data[i]});
     }
     lastArrivalNs_ = at;
 }

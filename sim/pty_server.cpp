@@ -19,7 +19,7 @@ constexpr int kPollMs = 1;
 
 bool makeRaw(int fd)
 {
-    termios t {};
+    termios t{};
     if (tcgetattr(fd, &t) != 0)
         return false;
     cfmakeraw(&t);
@@ -72,7 +72,7 @@ bool PtyServer::open(std::string& error)
 void PtyServer::run(const volatile std::sig_atomic_t& stop)
 {
     while (stop == 0) {
-        pollfd p { master_, POLLIN, 0 };
+        pollfd p{master_, POLLIN, 0};
         const int ready = ::poll(&p, 1, kPollMs);
         if (ready > 0 && (p.revents & POLLIN) != 0)
             receive();

@@ -5,7 +5,7 @@
 namespace th {
 
 namespace {
-constexpr std::uint64_t kLongAgo = std::uint64_t { 1 } << 40;
+constexpr std::uint64_t kLongAgo = std::uint64_t{1} << 40;
 constexpr std::uint8_t kIdentifyByte = 'V';
 constexpr std::uint8_t kFrameByte = 'K';
 
@@ -20,7 +20,7 @@ void RequestParser::feed(const std::uint8_t* data, std::size_t n, std::uint64_t 
     atMs = std::max(atMs, lastAtMs_);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t gap = anyYet_ ? atMs - lastAtMs_ : kLongAgo;
-        pending_.push_back({ data[i], atMs, gap });
+        pending_.push_back({data[i], atMs, gap});
         lastAtMs_ = atMs;
         anyYet_ = true;
         // Longer than any packet: the head is decided, so the buffer stays bounded.
@@ -49,7 +49,7 @@ void RequestParser::poll(std::uint64_t nowMs)
 RequestParser::Step RequestParser::parseHead(std::uint64_t nowMs, Request& request)
 {
     if (pending_.front().value == kFrameByte && isLoneK(nowMs)) {
-        request = { RequestKind::ShortFrame, { kFrameByte }, pending_.front().atMs + kQuietMs };
+        request = {RequestKind::ShortFrame, {kFrameByte}, pending_.front().atMs + kQuietMs};
         pending_.pop_front();
         return Step::Found;
     }
@@ -83,7 +83,7 @@ std::size_t RequestParser::neededLength() const
             return 2;
         if (!isWriteType(pending_[1].value))
             return kCommandSize;
-        return pending_.size() < 5 ? 5 : 5 + std::size_t { pending_[4].value };
+        return pending_.size() < 5 ? 5 : 5 + std::size_t{pending_[4].value};
     default:
         return 0;
     }

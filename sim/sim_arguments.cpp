@@ -16,7 +16,7 @@ bool toInt(const std::string& text, int low, int high, int& out)
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc {} || ptr != end || value < low || value > high)
+    if (ec != std::errc{} || ptr != end || value < low || value > high)
         return false;
     out = value;
     return true;

@@ -12,7 +12,7 @@ struct SimCounters {
     int frameRequestBlocks = 0; // 35-byte frame requests with a good checksum
     int badFrameRequests = 0; // 35-byte frame requests with a wrong checksum
     int framesSent = 0;
-    std::array<int, 256> commands {}; // command and write packets taken, by type
+    std::array<int, 256> commands{}; // command and write packets taken, by type
     int badCommands = 0; // wrong checksum, or a write packet of 0 bytes
     int refusedCommands = 0; // good packets not acted on: unknown type, oversized log read
     int repliesSent = 0; // everything answered, frames included

@@ -15,7 +15,7 @@ struct SimOptions {
     bool paced = true;
     int replyLatencyMs = 1;
     // Onboard logs stored at power-on, as a block count each.
-    std::vector<int> onboardLogs { 100, 120, 80 };
+    std::vector<int> onboardLogs{100, 120, 80};
 
     // Faults.
     int silentAfterFrames = -1; // answers nothing after this many frames; negative: never

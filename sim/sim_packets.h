@@ -19,7 +19,7 @@ inline std::vector<std::uint8_t> withChecksum(std::vector<std::uint8_t> p)
 
 inline std::vector<std::uint8_t> identify()
 {
-    return { 'V', 'V' };
+    return {'V', 'V'};
 }
 
 // The 32-byte command in the standard layout (types other than 11 and 16).
@@ -62,8 +62,8 @@ inline std::vector<std::uint8_t> logRead(std::uint32_t offset, std::uint32_t len
 inline std::vector<std::uint8_t> writePacket(
     std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t>& data)
 {
-    std::vector<std::uint8_t> p { 0x96, type, static_cast<std::uint8_t>(address >> 8),
-        static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(data.size()) };
+    std::vector<std::uint8_t> p{0x96, type, static_cast<std::uint8_t>(address >> 8),
+        static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(data.size())};
     p.insert(p.end(), data.begin(), data.end());
     return p;
 }

@@ -101,7 +101,7 @@ void SimSerialPort::reloadDevices()
 {
     devices_.clear();
     if (present_)
-        devices_.push_back({ devicePortNumber_, "Tallyhawk", "Tallyhawk", "simulated" });
+        devices_.push_back({devicePortNumber_, "Tallyhawk", "Tallyhawk", "simulated"});
 }
 
 int SimSerialPort::readAvailable(std::uint8_t* buffer, int n)

@@ -8,7 +8,7 @@ namespace th {
 
 namespace dtc_detail {
 
-inline constexpr std::array<std::string_view, 24> kEngineTexts {
+inline constexpr std::array<std::string_view, 24> kEngineTexts{
     "55 - ADU (analog input) error",
     "54 - Not implemented",
     "53 - Water Injection Failure (not implemented)",
@@ -35,7 +35,7 @@ inline constexpr std::array<std::string_view, 24> kEngineTexts {
     "12 - No Ignition Pulses Detected ",
 };
 
-inline constexpr std::array<std::string_view, 8> kLoggerTexts {
+inline constexpr std::array<std::string_view, 8> kLoggerTexts{
     "108 - Tallyhawk internal error, Not Implemented",
     "107 - Tallyhawk internal error, Future use",
     "106 - Tallyhawk internal error, Future use",
@@ -85,17 +85,16 @@ public:
             return {};
         if (bit < kFirstLoggerBit)
             return dtc_detail::kEngineTexts[static_cast<std::size_t>(bit)];
-        return { logger_[static_cast<std::size_t>(bit - kFirstLoggerBit)].data(),
-            kLoggerTextLength };
+        return {logger_[static_cast<std::size_t>(bit - kFirstLoggerBit)].data(), kLoggerTextLength};
     }
 
 private:
     static_assert(dtc_detail::LoggerTextsFit(kLoggerTextLength));
 
-    std::array<std::array<char, kLoggerTextLength + 1>, kCount - kFirstLoggerBit> logger_ {};
+    std::array<std::array<char, kLoggerTextLength + 1>, kCount - kFirstLoggerBit> logger_{};
 };
 
 // The program's one table: built at compile time, never changed.
-inline constexpr DtcTextTable DTC_Texts {};
+inline constexpr DtcTextTable DTC_Texts{};
 
 } // namespace th

@@ -6,7 +6,7 @@ namespace th {
 
 namespace {
 
-constexpr std::uint32_t kNeverReported = std::uint32_t { 1 } << 24;
+constexpr std::uint32_t kNeverReported = std::uint32_t{1} << 24;
 
 } // namespace
 

@@ -17,7 +17,7 @@ struct TroubleCodeView {
     std::string title;
     // Texts of the listed codes from row 0 on, then empty rows. The texts live as long as the
     // program (they come from DTC_Texts or are literals).
-    std::array<std::string_view, kTroubleCodeRows> rows {};
+    std::array<std::string_view, kTroubleCodeRows> rows{};
     int codeCount = 0; // codes listed, at most kTroubleCodeRows
 };
 

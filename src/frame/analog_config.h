@@ -7,9 +7,9 @@ namespace th {
 
 // A user-defined sensor on analog input 4 or 5: a straight line between two points.
 struct CustomSensor {
-    std::string name;     // at most 14 characters in the catalogue
+    std::string name; // at most 14 characters in the catalogue
     std::string longName; // at most 30
-    std::string tag;      // at most 4
+    std::string tag; // at most 4
     float gaugeMin = 0.0f;
     float gaugeMax = 150.0f;
     float graphMin = 0.0f;
@@ -23,10 +23,10 @@ struct CustomSensor {
 // The five analog inputs as configured. Index 0 is analog input 1.
 struct AnalogConfig {
     std::array<int, 5> sensorType{};
-    std::array<int, 5> smoothing{};      // 0 None, 1 Light, 2 Medium, 3 Heavy
-    std::array<float, 5> offsetVolts{};  // -0.5 ... +0.5
-    float ecmReferenceVoltage = 4.95f;   // 4.76 ... 5.24
-    int mafRangeIndex = 0;               // 0 ... 3
+    std::array<int, 5> smoothing{}; // 0 None, 1 Light, 2 Medium, 3 Heavy
+    std::array<float, 5> offsetVolts{}; // -0.5 ... +0.5
+    float ecmReferenceVoltage = 4.95f; // 4.76 ... 5.24
+    int mafRangeIndex = 0; // 0 ... 3
     bool wotSpark = false;
     std::array<CustomSensor, 2> custom{
         CustomSensor{"Pressure4", "Analog Input 4 Pressure Sensor", "PR4"},

@@ -18,8 +18,8 @@ struct AnalogDerived {
     float referenceVoltage = kReferenceVoltageDefault; // limited to its range
     float referenceScale = 0.0f; // reference voltage x 0.2
     std::uint8_t referenceByte = 0;
-    std::array<std::uint8_t, 5> offsetBytes {};
-    std::array<std::uint8_t, 5> smoothingCodes {};
+    std::array<std::uint8_t, 5> offsetBytes{};
+    std::array<std::uint8_t, 5> smoothingCodes{};
     int mafScaleTop = 256;
 };
 

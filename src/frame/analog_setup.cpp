@@ -75,7 +75,7 @@ void SetFreeInput(ChannelRecord& entry, int input, int sensorType, const CustomS
         SetScale(entry, custom.graphMin, custom.graphMax);
         entry.chartDecimals = 0;
         entry.displayDecimals = 1;
-        SetNames(entry, { custom.name, custom.tag, custom.longName });
+        SetNames(entry, {custom.name, custom.tag, custom.longName});
         return;
     }
     const bool known = sensorType >= 0 && sensorType < kFixedSensorCountIn45;
@@ -95,11 +95,11 @@ void SetIntakeAir(ChannelRecord& entry, bool wotSpark)
     if (wotSpark) {
         entry.conversionId = conversion::kWotSpark;
         SetScale(entry, 15.0f, 32.0f);
-        SetNames(entry, { "WOT Spark Cmd ", "Deg ", "Commanded WOT Spark Advance   " });
+        SetNames(entry, {"WOT Spark Cmd ", "Deg ", "Commanded WOT Spark Advance   "});
     } else {
         entry.conversionId = conversion::kIntakeAir;
         SetScale(entry, -20.0f, 200.0f);
-        SetNames(entry, { "IAT           ", "IAT ", "Intake Air Temperature        " });
+        SetNames(entry, {"IAT           ", "IAT ", "Intake Air Temperature        "});
     }
 }
 
@@ -107,8 +107,8 @@ void SetIntakeAir(ChannelRecord& entry, bool wotSpark)
 
 AirTempFieldLabels AirTempLabels(bool wotSpark)
 {
-    return wotSpark ? AirTempFieldLabels { "Spk Cmnd", "Deg" }
-                    : AirTempFieldLabels { "Intake Air", "DegF" };
+    return wotSpark ? AirTempFieldLabels{"Spk Cmnd", "Deg"}
+                    : AirTempFieldLabels{"Intake Air", "DegF"};
 }
 
 void ApplyAnalogSetup(ChannelCatalogue& catalogue, const Settings& settings)

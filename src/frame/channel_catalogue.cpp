@@ -95,7 +95,7 @@ float ChannelValue(
         return 0.0f;
     }
     const ChannelRecord& entry = catalogue.Entry(n);
-    const std::uint32_t raw = std::uint32_t { frame[entry.highByte] } << 8 | frame[entry.lowByte];
+    const std::uint32_t raw = std::uint32_t{frame[entry.highByte]} << 8 | frame[entry.lowByte];
     return converter.Convert(raw, entry.conversionId);
 }
 

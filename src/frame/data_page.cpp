@@ -173,8 +173,8 @@ void DataPage::SetLabels(
     At(F::AirTemp).unit = air.unit;
     At(F::Boost).unit = decoded.live.boost >= 0.0f ? "Psi" : "InHg";
     At(F::TtAfterstart).caption = rules.afterstartIsEthanol ? "Ethanol" : "AfterStart";
-    constexpr std::array<std::pair<DataField, int>, 2> kInputs { { { F::In4, channel::kInput4 },
-        { F::In5, channel::kInput5 } } };
+    constexpr std::array<std::pair<DataField, int>, 2> kInputs{
+        {{F::In4, channel::kInput4}, {F::In5, channel::kInput5}}};
     for (const auto& [field, n] : kInputs) {
         const ChannelRecord& entry = catalogue.Entry(n);
         At(field).caption = entry.tag.View();

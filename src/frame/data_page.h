@@ -87,10 +87,10 @@ struct DataFieldState {
     int decimals = 0;
     bool visible = true;
     bool highlighted = false; // the block-learn cell the ECM is using
-    std::array<char, 48> chars {};
+    std::array<char, 48> chars{};
     std::size_t length = 0;
 
-    [[nodiscard]] std::string_view Text() const { return { chars.data(), length }; }
+    [[nodiscard]] std::string_view Text() const { return {chars.data(), length}; }
 };
 
 // The data page's fields filled from a decoded frame, so the widgets only copy texts.

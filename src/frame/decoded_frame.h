@@ -14,10 +14,10 @@ namespace th {
 struct ElapsedTime {
     bool shown = false;
     float seconds = 0.0f;
-    std::array<char, 64> chars {};
+    std::array<char, 64> chars{};
     std::size_t length = 0;
 
-    [[nodiscard]] std::string_view Text() const { return { chars.data(), length }; }
+    [[nodiscard]] std::string_view Text() const { return {chars.data(), length}; }
 };
 
 // Everything DecodeFrame derives from the frame on display.
@@ -27,7 +27,7 @@ struct DecodedFrame {
     TuneFeed tuneFeed;
     StatusFlags flags;
     std::uint32_t dtcMask = 0;
-    std::array<std::uint8_t, 16> blockLearnCells {};
+    std::array<std::uint8_t, 16> blockLearnCells{};
     int activeCell = 0; // 0..15 highlights that cell; other values highlight none
     ElapsedTime elapsed;
 };

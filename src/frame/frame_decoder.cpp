@@ -138,8 +138,7 @@ void FrameDecoder::DecodeAirFuel(const std::uint8_t* frame, const DisplayRules& 
     if (rules.mafRange3) {
         v.targetAfr = MulF(Byte(frame, kTargetAfrAlt), 0.1);
     } else {
-        const std::uint32_t raw
-            = std::uint32_t { frame[kTargetAfrHigh] } << 8 | frame[kTargetAfrLow];
+        const std::uint32_t raw = std::uint32_t{frame[kTargetAfrHigh]} << 8 | frame[kTargetAfrLow];
         v.targetAfr = converter_.Convert(raw, conversion::kTargetAfr);
     }
     v.idleAir = Byte(frame, kIdleAir);

@@ -71,13 +71,13 @@ constexpr int kBlockLearnCellCount = 16;
 
 [[nodiscard]] inline std::uint32_t ReadU16(const std::uint8_t* frame, std::size_t high)
 {
-    return std::uint32_t { frame[high] } << 8 | frame[high + 1];
+    return std::uint32_t{frame[high]} << 8 | frame[high + 1];
 }
 
 [[nodiscard]] inline std::uint32_t ReadU32(const std::uint8_t* frame, std::size_t first)
 {
-    return std::uint32_t { frame[first] } << 24 | std::uint32_t { frame[first + 1] } << 16
-        | std::uint32_t { frame[first + 2] } << 8 | frame[first + 3];
+    return std::uint32_t{frame[first]} << 24 | std::uint32_t{frame[first + 1]} << 16
+        | std::uint32_t{frame[first + 2]} << 8 | frame[first + 3];
 }
 
 } // namespace th

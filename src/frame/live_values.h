@@ -36,7 +36,7 @@ struct LiveValues {
     float massAirflow = 0.0f; // g/s
     float input4 = 0.0f;
     float input5 = 0.0f;
-    std::array<float, 5> analogVolts {};
+    std::array<float, 5> analogVolts{};
     float frameTime = 0.0f; // s
     float engineCycleTime = 0.0f; // ms, 120 at 0 RPM
     float converterSlip = 0.0f; // %

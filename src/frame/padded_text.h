@@ -28,7 +28,7 @@ public:
     }
 
     // All N characters, padding included.
-    [[nodiscard]] std::string_view View() const { return { chars_.data(), N }; }
+    [[nodiscard]] std::string_view View() const { return {chars_.data(), N}; }
     [[nodiscard]] const char* CStr() const { return chars_.data(); }
 
     friend bool operator==(const PaddedText&, const PaddedText&) = default;
@@ -36,7 +36,7 @@ public:
 private:
     static bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
 
-    std::array<char, N + 1> chars_ {};
+    std::array<char, N + 1> chars_{};
 };
 
 } // namespace th

@@ -41,7 +41,7 @@ struct StatusFlagDef {
 [[nodiscard]] std::span<const StatusFlagDef, kStatusFlagCount> StatusFlagDefs();
 
 struct StatusFlags {
-    std::array<bool, kStatusFlagCount> on {};
+    std::array<bool, kStatusFlagCount> on{};
 
     [[nodiscard]] bool Is(StatusFlag flag) const { return on[static_cast<std::size_t>(flag)]; }
 };

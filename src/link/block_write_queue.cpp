@@ -20,7 +20,7 @@ std::span<const std::uint8_t> BlockWriteQueue::takeNewest()
     if (count_ == 0)
         return {};
     --count_;
-    return { slots_[static_cast<std::size_t>(count_)].data(), static_cast<std::size_t>(length_) };
+    return {slots_[static_cast<std::size_t>(count_)].data(), static_cast<std::size_t>(length_)};
 }
 
 void BlockWriteQueue::clear()

@@ -29,7 +29,7 @@ public:
     [[nodiscard]] bool empty() const { return count_ == 0; }
 
 private:
-    std::array<std::array<std::uint8_t, kSlotSize>, kSlots> slots_ {};
+    std::array<std::array<std::uint8_t, kSlotSize>, kSlots> slots_{};
     int count_ = 0;
     int length_ = 0;
     bool pending_ = false;

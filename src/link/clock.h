@@ -21,7 +21,7 @@ public:
 
 class NullEventPump final : public EventPump {
 public:
-    void pump() override {}
+    void pump() override { }
 };
 
 } // namespace th

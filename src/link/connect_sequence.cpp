@@ -100,7 +100,7 @@ void Link::readSerialNumber()
     // Whatever is left of the connect block must not be taken for the serial number.
     port_.purgeInput();
     sendCommandPacket(kMemoryReadType, kSerialAddress, 2);
-    std::array<std::uint8_t, kSerialReplySize> reply {};
+    std::array<std::uint8_t, kSerialReplySize> reply{};
     if (!port_.waitForBytes(kSerialReplySize, kSerialWaitMs)
         || port_.read(reply.data(), kSerialReplySize) != kSerialReplySize)
         return;

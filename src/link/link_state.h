@@ -23,7 +23,7 @@ inline constexpr int kReceiveBufferSize = 255;
 
 // The block read at connect from loggers of version 4.0 or later; only kept for inspection.
 struct ConnectBlock {
-    std::array<std::uint8_t, 35> bytes {};
+    std::array<std::uint8_t, 35> bytes{};
     std::uint8_t extraByte = 0;
     bool extraByteCame = false;
 };
@@ -31,7 +31,7 @@ struct ConnectBlock {
 // The link record: what the polling loop knows about the logger and the connection.
 struct LinkState {
     CommState commState = CommState::Start;
-    std::array<std::uint8_t, kIdentifyReplySize> identifyReply {};
+    std::array<std::uint8_t, kIdentifyReplySize> identifyReply{};
     float loggerVersion = 0.0f;
     std::string versionText = std::string(13, ' ');
     std::uint8_t frameType = 0;
@@ -50,8 +50,8 @@ struct LinkState {
     bool ringStarted = false;
     int ringFill = 0;
     int framesReceived = 0;
-    std::array<std::uint8_t, kReceiveBufferSize> receiveBuffer {};
-    std::array<std::uint8_t, kCalReadSize> connectCalibration {};
+    std::array<std::uint8_t, kReceiveBufferSize> receiveBuffer{};
+    std::array<std::uint8_t, kCalReadSize> connectCalibration{};
     int thirdTickCounter = 0;
     std::uint8_t optionBits = 0;
 };

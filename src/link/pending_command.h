@@ -15,7 +15,7 @@ public:
     static constexpr int kMaxReplyLength = 255;
 
     struct Item {
-        std::array<std::uint8_t, kCommandBufferSize> packet {};
+        std::array<std::uint8_t, kCommandBufferSize> packet{};
         int length = 0;
         int replyLength = 0;
         std::span<std::uint8_t> destination; // empty: the reply is not kept

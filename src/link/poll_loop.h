@@ -102,9 +102,9 @@ private:
     CommandSender sender_;
 
     CommandBuffer loopPacket_;
-    std::array<std::uint8_t, kFrameRequestSize> request_ {};
+    std::array<std::uint8_t, kFrameRequestSize> request_{};
     PendingCommand::Item serving_;
-    std::array<std::uint8_t, PendingCommand::kMaxReplyLength> queuedReply_ {};
+    std::array<std::uint8_t, PendingCommand::kMaxReplyLength> queuedReply_{};
     std::string fpsText_;
     const std::string noLinkText_ = "     --      ";
     const std::string traceText_ = "Serial Comm mode 0";

@@ -10,7 +10,7 @@
 namespace th {
 namespace {
 
-constexpr std::array<std::uint8_t, 10> kSmoothingCodes { 0, 100, 50, 25, 25, 25, 25, 25, 25, 25 };
+constexpr std::array<std::uint8_t, 10> kSmoothingCodes{0, 100, 50, 25, 25, 25, 25, 25, 25, 25};
 
 bool IsCommandType(std::uint8_t type)
 {

@@ -15,7 +15,7 @@ inline constexpr int kIdentifyReplySize = 3;
 inline constexpr int kBaudRate = 115200;
 inline constexpr std::uint8_t kPacketLead = 0x96;
 inline constexpr std::uint8_t kShortFrameRequest = 'K';
-inline constexpr std::array<std::uint8_t, 2> kIdentifyRequest { 'V', 'V' };
+inline constexpr std::array<std::uint8_t, 2> kIdentifyRequest{'V', 'V'};
 inline constexpr std::uint8_t kFrameTypeP = 'P'; // 123-byte frames
 inline constexpr std::uint8_t kFrameTypeG = 'G'; // 180-byte frames
 inline constexpr int kFrameSizeP = 123;
@@ -23,7 +23,7 @@ inline constexpr int kFrameSizeG = 180;
 
 // The one buffer that packets are built in immediately before they are sent or queued.
 struct CommandBuffer {
-    std::array<std::uint8_t, kCommandBufferSize> bytes {};
+    std::array<std::uint8_t, kCommandBufferSize> bytes{};
     [[nodiscard]] std::uint8_t* data() { return bytes.data(); }
     [[nodiscard]] const std::uint8_t* data() const { return bytes.data(); }
 };

@@ -37,7 +37,7 @@ private:
     CommSettings& comm_;
     PollHooks& hooks_;
     PendingCommand& pending_;
-    std::array<std::uint8_t, kReplyBufferSize> reply_ {};
+    std::array<std::uint8_t, kReplyBufferSize> reply_{};
 };
 
 } // namespace th

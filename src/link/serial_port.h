@@ -21,7 +21,11 @@ class SerialPort {
 public:
     static constexpr int kReadTimeoutMs = 50;
 
-    SerialPort(Clock& clock, EventPump& pump) : clock_(clock), pump_(pump) {}
+    SerialPort(Clock& clock, EventPump& pump)
+        : clock_(clock)
+        , pump_(pump)
+    {
+    }
     virtual ~SerialPort() = default;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;

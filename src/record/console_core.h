@@ -16,10 +16,12 @@ namespace th {
 
 // All program state, created once at start and passed to whoever needs it.
 struct ConsoleCore {
-    ConsoleCore(SerialPort& port, Shell& shell, SessionView& view, std::filesystem::path settingsPath)
+    ConsoleCore(
+        SerialPort& port, Shell& shell, SessionView& view, std::filesystem::path settingsPath)
         : settingsFile(std::move(settingsPath))
         , decoder(settings, catalogue)
-        , session({settings, settingsFile, settingsState, catalogue, decoder, dataPage, shell, view})
+        , session(
+              {settings, settingsFile, settingsState, catalogue, decoder, dataPage, shell, view})
         , link(port, shell, settings, session, calibration)
     {
         session.attach(link);

@@ -11,16 +11,16 @@ class SessionView {
 public:
     virtual ~SessionView() = default;
     // A frame was decoded: gauges and data page show it.
-    virtual void showFrame() {}
+    virtual void showFrame() { }
     // A tick without a complete frame: the gauges again with the values already shown.
-    virtual void showGaugesAgain() {}
-    virtual void showTroubleCodes(const TroubleCodeView& /*view*/) {}
-    virtual void showModeButtons(OperatingMode /*mode*/) {}
-    virtual void enablePortBox(bool /*enabled*/) {}
-    virtual void showBarometerHint(float /*kpa*/) {}
+    virtual void showGaugesAgain() { }
+    virtual void showTroubleCodes(const TroubleCodeView& /*view*/) { }
+    virtual void showModeButtons(OperatingMode /*mode*/) { }
+    virtual void enablePortBox(bool /*enabled*/) { }
+    virtual void showBarometerHint(float /*kpa*/) { }
     // The settings were read again (at a connection start): show the values in force.
-    virtual void settingsApplied() {}
-    virtual void calibrationChanged() {}
+    virtual void settingsApplied() { }
+    virtual void calibrationChanged() { }
 };
 
 } // namespace th

@@ -23,11 +23,11 @@ LineSpan LineAt(const std::string& text, std::size_t begin)
 {
     const std::size_t newline = text.find('\n', begin);
     if (newline == std::string::npos)
-        return { begin, text.size(), text.size(), false };
+        return {begin, text.size(), text.size(), false};
     std::size_t end = newline;
     if (end > begin && text[end - 1] == '\r')
         --end;
-    return { begin, end, newline + 1, true };
+    return {begin, end, newline + 1, true};
 }
 
 // Editors may put a UTF-8 byte order mark before the first line.
@@ -87,7 +87,7 @@ std::optional<KeyLine> KeyOf(std::string_view line)
     const std::string_view name = TrimIniBlanks(line.substr(0, equals));
     if (name.empty())
         return std::nullopt;
-    return KeyLine { name, equals + 1 };
+    return KeyLine{name, equals + 1};
 }
 
 bool IsStorableName(std::string_view name, std::string_view forbidden)

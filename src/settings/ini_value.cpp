@@ -62,7 +62,7 @@ std::optional<long long> ParseMagnitude(std::string_view digits, int base)
     long long value = 0;
     const auto [end, ec]
         = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (ec != std::errc {} || end != digits.data() + digits.size())
+    if (ec != std::errc{} || end != digits.data() + digits.size())
         return std::nullopt;
     return value;
 }
@@ -111,7 +111,7 @@ std::optional<float> ParseIniFloat(std::string_view text)
         text.remove_prefix(1);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc {} || end != text.data() + text.size())
+    if (ec != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
         return std::nullopt;
@@ -120,7 +120,7 @@ std::optional<float> ParseIniFloat(std::string_view text)
 
 std::string FormatIniFloat(float value)
 {
-    std::array<char, 64> buffer {};
+    std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
         static_cast<double>(value), std::chars_format::general, 15);
     return std::string(buffer.data(), result.ptr);

@@ -14,8 +14,8 @@ inline constexpr int kCalReadSize = kCalImageSize + kParamBlockSize;
 // The calibration the tune window holds: the 8192-byte block (image, parameter block, zeros),
 // the working parameter block, and whether a calibration is held at all.
 struct CalibrationState {
-    std::array<std::uint8_t, kCalBlockSize> calBlock {};
-    std::array<std::uint8_t, kParamBlockSize> paramBlock {};
+    std::array<std::uint8_t, kCalBlockSize> calBlock{};
+    std::array<std::uint8_t, kParamBlockSize> paramBlock{};
     bool calLoaded = false;
 };
 

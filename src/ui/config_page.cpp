@@ -179,7 +179,8 @@ void ConfigPage::showVolts(const DataPage& page)
     for (std::size_t i = 0; i < nlAnalog_.size(); ++i) {
         const auto field = static_cast<DataField>(static_cast<std::size_t>(DataField::Analog1) + i);
         const std::string_view value = page.Field(field).Text();
-        nlAnalog_[i]->setValueText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        nlAnalog_[i]->setValueText(
+            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
     }
 }
 

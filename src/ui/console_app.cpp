@@ -8,8 +8,8 @@ namespace th {
 
 namespace {
 
-std::unique_ptr<SerialPort> makePort(const ConsoleOptions& options, Clock& clock, EventPump& pump,
-    ConsoleController& controller)
+std::unique_ptr<SerialPort> makePort(
+    const ConsoleOptions& options, Clock& clock, EventPump& pump, ConsoleController& controller)
 {
     if (options.demo)
         return std::make_unique<SimSerialPort>(SimOptions{}, clock, pump);
@@ -27,7 +27,8 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
     : shell_(window_, tones_)
     , controller_(window_)
     , port_(makePort(options, clock_, pump_, controller_))
-    , core_(std::make_unique<ConsoleCore>(*port_, shell_, controller_, options.settings.toStdString()))
+    , core_(std::make_unique<ConsoleCore>(
+          *port_, shell_, controller_, options.settings.toStdString()))
 {
     controller_.attach(*core_);
 }

@@ -17,7 +17,7 @@ struct ConsoleCore;
 
 // Where the console's bytes come from, and where its settings live.
 struct ConsoleOptions {
-    QString port;     // a serial device used directly; empty: the port search or number
+    QString port; // a serial device used directly; empty: the port search or number
     QString settings; // the settings file
     bool demo = false; // the built-in simulated logger
 };

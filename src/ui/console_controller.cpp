@@ -146,8 +146,8 @@ void ConsoleController::monitorKey()
 void ConsoleController::clearCodes()
 {
     Link& link = core_->link;
-    const int length = BuildCommand(link.commandBuffer(), kClearCodesCommandType,
-        kClearCodesAddress, kClearCodesValue);
+    const int length = BuildCommand(
+        link.commandBuffer(), kClearCodesCommandType, kClearCodesAddress, kClearCodesValue);
     (void)link.SendCommand(link.commandBuffer().data(), length, {}, kClearCodesReplyLength);
 }
 

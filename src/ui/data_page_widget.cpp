@@ -133,8 +133,8 @@ void DataPageWidget::show(const DataPage& page, const StatusFlags& flags)
             label->setCaption(text(state.caption));
         label->setUnit(text(state.unit));
         if (i >= kFirstCell && i <= kLastCell)
-            label->setValueBackground(state.highlighted ? QColor(Qt::yellow)
-                                                        : palette().color(QPalette::Button));
+            label->setValueBackground(
+                state.highlighted ? QColor(Qt::yellow) : palette().color(QPalette::Button));
     }
     for (std::size_t i = 0; i < kStatusFlagCount; ++i)
         flags_[i]->setChecked(flags.on[i]);

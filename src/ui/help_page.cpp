@@ -87,7 +87,8 @@ HelpPage::HelpPage(QWidget* parent)
 
 void HelpPage::setBarometerHint(float kpa)
 {
-    ctrlBLine_->setToolTip(QString::number(static_cast<double>(kpa), 'f', 1) + QStringLiteral("KPA"));
+    ctrlBLine_->setToolTip(
+        QString::number(static_cast<double>(kpa), 'f', 1) + QStringLiteral("KPA"));
 }
 
 } // namespace th

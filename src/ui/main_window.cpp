@@ -22,7 +22,12 @@ namespace th {
 namespace {
 
 const char* const kPageCaptions[MainWindow::kPageCount] = {
-    "Gauge", "Graph", "Data", " F3  Config and Download", "F2 TroubleCodes", "F1 Help",
+    "Gauge",
+    "Graph",
+    "Data",
+    " F3  Config and Download",
+    "F2 TroubleCodes",
+    "F1 Help",
 };
 constexpr int kPanelWidths[4] = {125, 200, 225, 200};
 constexpr QSize kClientSize(858, 596);
@@ -99,7 +104,8 @@ void MainWindow::buildPages()
     pages_->setFocusPolicy(Qt::NoFocus);
     pages_->tabBar()->setStyle(new SideTabStyle(pages_->tabBar()->style()->name()));
     for (int i = 0; i < kPageCount; ++i) {
-        QWidget* page = i == HelpPageIndex ? (helpPage_ = new HelpPage(pages_)) : new QWidget(pages_);
+        QWidget* page
+            = i == HelpPageIndex ? (helpPage_ = new HelpPage(pages_)) : new QWidget(pages_);
         pages_->addTab(page, QString::fromLatin1(kPageCaptions[i]));
     }
 }

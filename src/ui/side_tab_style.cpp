@@ -8,8 +8,8 @@ namespace {
 constexpr int kTabHeight = 50;
 }
 
-QSize SideTabStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
-    const QSize& size, const QWidget* widget) const
+QSize SideTabStyle::sizeFromContents(
+    ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
 {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type == CT_TabBarTab) {

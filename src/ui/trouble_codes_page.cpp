@@ -27,7 +27,8 @@ TroubleCodesPage::TroubleCodesPage(QWidget* parent)
     grid_->setEnabled(false);
     // Disabled, yet the codes must read clearly.
     QPalette palette = grid_->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+    palette.setColor(
+        QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
     grid_->setPalette(palette);
     for (int i = 0; i < kTroubleCodeRows; ++i)
         grid_->setItem(i, 0, new QTableWidgetItem);

@@ -10,7 +10,11 @@ class TonePlayer;
 // The core's requests to be seen or heard, carried out on the main window.
 class WindowShell final : public Shell {
 public:
-    WindowShell(MainWindow& window, TonePlayer& tones) : window_(window), tones_(tones) {}
+    WindowShell(MainWindow& window, TonePlayer& tones)
+        : window_(window)
+        , tones_(tones)
+    {
+    }
 
     void beep() override;
     void tone(int hz, int ms) override;

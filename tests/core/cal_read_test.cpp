@@ -12,15 +12,15 @@ using linktest::Bytes;
 struct CalRig {
     VirtualClock clock;
     NullEventPump pump;
-    linktest::FakePort port { clock, pump };
+    linktest::FakePort port{clock, pump};
     linktest::RecordingShell shell;
     CommSettings comm;
     linktest::ScriptedLogger logger;
-    std::array<std::uint8_t, kCalReadSize> destination {};
+    std::array<std::uint8_t, kCalReadSize> destination{};
 
     CalRig()
     {
-        port.devices = { { 5, "Tallyhawk", "", "" } };
+        port.devices = {{5, "Tallyhawk", "", ""}};
         port.responder
             = [this](int, std::span<const std::uint8_t> in) { return logger.respond(in); };
         port.setPortNumber(5);
@@ -83,9 +83,9 @@ TEST(CalRead, OldFirmwareOrNoPort)
 
     CalRig none;
     none.port.close();
-    none.port.unopenable = { 5 };
+    none.port.unopenable = {5};
     EXPECT_EQ(none.read(), 0);
-    EXPECT_EQ(none.shell.tones, (std::vector<std::pair<int, int>> { { 1000, 100 }, { 400, 100 } }));
+    EXPECT_EQ(none.shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
     EXPECT_TRUE(none.shell.messages.empty());
 
     CalRig closed;
@@ -95,7 +95,7 @@ TEST(CalRead, OldFirmwareOrNoPort)
 
 TEST(CalRead, AdoptFillsTheTuneCopies)
 {
-    std::array<std::uint8_t, kCalReadSize> read {};
+    std::array<std::uint8_t, kCalReadSize> read{};
     for (std::size_t i = 0; i < read.size(); ++i)
         read[i] = static_cast<std::uint8_t>(i % 251);
     CalibrationState state;

@@ -212,11 +212,11 @@ TEST(ConvertTest, MultipliesByExactDoubleConstants)
         std::uint8_t id;
         double k;
     };
-    const Multiplier multipliers[] = { { conversion::kByteVolts, 0.0196078431372549 },
-        { conversion::kPulseWidth, 0.01526 }, { conversion::kSparkAdvance, 0.35294532876857376 },
-        { conversion::kKnockRetard, 0.17649135192375573 }, { conversion::kOxygenVolts, 0.003918 },
-        { conversion::kTenths, 0.1 }, { conversion::kPercentOfByte, 0.3921568627450981 },
-        { conversion::kInjectorDuty, 0.00306119325313007 } };
+    const Multiplier multipliers[] = {{conversion::kByteVolts, 0.0196078431372549},
+        {conversion::kPulseWidth, 0.01526}, {conversion::kSparkAdvance, 0.35294532876857376},
+        {conversion::kKnockRetard, 0.17649135192375573}, {conversion::kOxygenVolts, 0.003918},
+        {conversion::kTenths, 0.1}, {conversion::kPercentOfByte, 0.3921568627450981},
+        {conversion::kInjectorDuty, 0.00306119325313007}};
     const Settings settings;
     const Converter converter(settings);
     for (const Multiplier& m : multipliers) {
@@ -224,10 +224,10 @@ TEST(ConvertTest, MultipliesByExactDoubleConstants)
         for (std::uint32_t raw = 0; raw <= 65535; ++raw) {
             const auto x = static_cast<float>(raw);
             const auto expected = static_cast<float>(static_cast<double>(x) * m.k);
-            ASSERT_EQ(converter.Convert(raw, m.id), expected) << int { m.id } << " raw " << raw;
+            ASSERT_EQ(converter.Convert(raw, m.id), expected) << int{m.id} << " raw " << raw;
             differsFromFloatConstant += expected != x * static_cast<float>(m.k) ? 1 : 0;
         }
-        EXPECT_GT(differsFromFloatConstant, 0) << "id " << int { m.id } << " cannot tell";
+        EXPECT_GT(differsFromFloatConstant, 0) << "id " << int{m.id} << " cannot tell";
     }
 }
 
@@ -249,8 +249,8 @@ TEST(ConvertTest, RoundsAfterEveryStep)
 
 std::vector<std::uint8_t> AllKnownIds()
 {
-    return { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-        24, 25, 26, 27, 50, 61, 90, 100, 101, 151, 255 };
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+        24, 25, 26, 27, 50, 61, 90, 100, 101, 151, 255};
 }
 
 void ExpectTotal(const Settings& settings, const std::vector<std::uint8_t>& ids, const char* what)
@@ -259,23 +259,23 @@ void ExpectTotal(const Settings& settings, const std::vector<std::uint8_t>& ids,
     for (std::uint8_t id : ids) {
         for (std::uint32_t raw = 0; raw <= 65535; ++raw) {
             const float value = converter.Convert(raw, id);
-            ASSERT_TRUE(std::isfinite(value)) << what << " id " << int { id } << " raw " << raw;
+            ASSERT_TRUE(std::isfinite(value)) << what << " id " << int{id} << " raw " << raw;
         }
     }
 }
 
 TEST(ConvertTest, EveryIdIsTotalForEveryReadingAndSensor)
 {
-    const float references[] = { kReferenceVoltageMin, 5.0f, kReferenceVoltageMax };
+    const float references[] = {kReferenceVoltageMin, 5.0f, kReferenceVoltageMax};
     for (float reference : references) {
         Settings settings;
         settings.analog.ecmReferenceVoltage = reference;
         ExpectTotal(settings, AllKnownIds(), "defaults");
         for (int type = -1; type <= 11; ++type) {
-            settings.analog.sensorType = { type, type, type, type, type };
-            ExpectTotal(settings, { 9, 17, 90, 101 }, "sensor type");
+            settings.analog.sensorType = {type, type, type, type, type};
+            ExpectTotal(settings, {9, 17, 90, 101}, "sensor type");
             settings.analog.mafRangeIndex = type;
-            ExpectTotal(settings, { 3 }, "MAF range");
+            ExpectTotal(settings, {3}, "MAF range");
         }
     }
 }
@@ -286,12 +286,11 @@ TEST(ConvertTest, CustomSensorIsTotalForEveryShape)
         const char* what;
         float minVolt, maxVolt, minValue, maxValue;
     };
-    const Shape shapes[] = { { "default", 0.5f, 4.5f, 0.0f, 150.0f },
-        { "equal volts", 2.5f, 2.5f, 0.0f, 150.0f }, { "equal at zero", 0.0f, 0.0f, -5.0f, 5.0f },
-        { "inverted volts", 4.5f, 0.5f, 0.0f, 150.0f },
-        { "falling line", 0.5f, 4.5f, 100.0f, -20.0f },
-        { "tiny span", 2.5f, 2.5000002f, 0.0f, 1e30f } };
-    const float references[] = { kReferenceVoltageMin, 5.0f, kReferenceVoltageMax };
+    const Shape shapes[] = {{"default", 0.5f, 4.5f, 0.0f, 150.0f},
+        {"equal volts", 2.5f, 2.5f, 0.0f, 150.0f}, {"equal at zero", 0.0f, 0.0f, -5.0f, 5.0f},
+        {"inverted volts", 4.5f, 0.5f, 0.0f, 150.0f}, {"falling line", 0.5f, 4.5f, 100.0f, -20.0f},
+        {"tiny span", 2.5f, 2.5000002f, 0.0f, 1e30f}};
+    const float references[] = {kReferenceVoltageMin, 5.0f, kReferenceVoltageMax};
     for (const Shape& shape : shapes) {
         for (float reference : references) {
             Settings settings;
@@ -302,7 +301,7 @@ TEST(ConvertTest, CustomSensorIsTotalForEveryShape)
                 custom.minValue = shape.minValue;
                 custom.maxValue = shape.maxValue;
             }
-            ExpectTotal(settings, { conversion::kCustom4, conversion::kCustom5 }, shape.what);
+            ExpectTotal(settings, {conversion::kCustom4, conversion::kCustom5}, shape.what);
         }
     }
 }

@@ -25,8 +25,8 @@ void Put16(Frame& frame, std::size_t high, std::uint32_t value)
 struct DecodeTest : ::testing::Test {
     Settings settings;
     ChannelCatalogue catalogue;
-    FrameDecoder decoder { settings, catalogue };
-    Frame frame {};
+    FrameDecoder decoder{settings, catalogue};
+    Frame frame{};
 
     const DecodedFrame& Decode(OperatingMode mode = OperatingMode::Monitoring, float origin = 0.0f)
     {
@@ -44,15 +44,15 @@ TEST_F(DecodeTest, EngineSpeedSwitchesToThePeriodAt252)
         std::uint32_t period;
         float rpm, cycleTime;
     };
-    const Case cases[] = { { 251, 156, 6275.0f, 120000.0f / 6275.0f },
-        { 252, 156, 6301.0f, 19.044596f }, { 240, 100, 6000.0f, 20.0f }, { 0, 156, 0.0f, 120.0f },
-        { 255, 0, 0.0f, 120.0f }, { 255, 40000, 0.0f, 120.0f } };
+    const Case cases[] = {{251, 156, 6275.0f, 120000.0f / 6275.0f}, {252, 156, 6301.0f, 19.044596f},
+        {240, 100, 6000.0f, 20.0f}, {0, 156, 0.0f, 120.0f}, {255, 0, 0.0f, 120.0f},
+        {255, 40000, 0.0f, 120.0f}};
     for (const Case& c : cases) {
         frame[frame_byte::kEngineSpeed] = c.byte34;
         Put16(frame, frame_byte::kReferencePeriod, c.period);
         const LiveValues& live = Live();
-        EXPECT_EQ(live.engineSpeed, c.rpm) << int { c.byte34 };
-        EXPECT_NEAR(live.engineCycleTime, c.cycleTime, 1e-4f) << int { c.byte34 };
+        EXPECT_EQ(live.engineSpeed, c.rpm) << int{c.byte34};
+        EXPECT_NEAR(live.engineCycleTime, c.cycleTime, 1e-4f) << int{c.byte34};
     }
 }
 
@@ -153,8 +153,8 @@ TEST_F(DecodeTest, StatusFlagsWithActiveLowGears)
     frame[frame_byte::kStatusF] = 0x82;
     const StatusFlags all = Decode().flags;
     EXPECT_EQ(all.on,
-        (std::array<bool, kStatusFlagCount> {
-            false, false, true, true, true, true, true, true, true, true, true, true }));
+        (std::array<bool, kStatusFlagCount>{
+            false, false, true, true, true, true, true, true, true, true, true, true}));
 }
 
 TEST_F(DecodeTest, TroubleCodesAndBlockLearnCells)
@@ -203,8 +203,8 @@ TEST_F(DecodeTest, TuneAndDebugValuesFollowTheVariant)
         int spoolcraft, range;
         float ve, afterstart, ethanol;
     };
-    const Case cases[] = { { 0, 0, 20.0f, 0.0f, 0.0f }, { 1, 0, 20.0f, 50.0f, 0.0f },
-        { 0, 3, 80.0f, 20.0f, 20.0f }, { 1, 3, 80.0f, 50.0f, 0.0f } };
+    const Case cases[] = {{0, 0, 20.0f, 0.0f, 0.0f}, {1, 0, 20.0f, 50.0f, 0.0f},
+        {0, 3, 80.0f, 20.0f, 20.0f}, {1, 3, 80.0f, 50.0f, 0.0f}};
     for (const Case& c : cases) {
         settings.debug.spoolcraft = c.spoolcraft;
         settings.analog.mafRangeIndex = c.range;

@@ -21,7 +21,7 @@ struct FrameBytes {
 
 std::uint32_t MaskOf(FrameBytes bytes)
 {
-    std::array<std::uint8_t, 128> frame {};
+    std::array<std::uint8_t, 128> frame{};
     frame[62] = bytes.b62;
     frame[63] = bytes.b63;
     frame[64] = bytes.b64;
@@ -31,7 +31,7 @@ std::uint32_t MaskOf(FrameBytes bytes)
 
 std::vector<std::string_view> ListedRows(const TroubleCodeView& view)
 {
-    return { view.rows.begin(), view.rows.begin() + view.codeCount };
+    return {view.rows.begin(), view.rows.begin() + view.codeCount};
 }
 
 TEST(DtcTextsTest, LoggerTextsAreStoredFieldsOfFiftyOneCharacters)
@@ -53,7 +53,7 @@ TEST(DtcTextsTest, LoggerTextsAreStoredFieldsOfFiftyOneCharacters)
 
 TEST(TroubleCodeViewTest, NoCodeShowsTheNormalTitleAndOneLine)
 {
-    for (const FrameBytes bytes : { FrameBytes {}, FrameBytes { .b112 = 0x01 } }) {
+    for (const FrameBytes bytes : {FrameBytes{}, FrameBytes{.b112 = 0x01}}) {
         const std::uint32_t mask = MaskOf(bytes);
         EXPECT_FALSE(AnyTroubleCode(mask));
         const TroubleCodeView view = BuildTroubleCodeView(mask, kNormalTitle);
@@ -72,12 +72,12 @@ TEST(TroubleCodeViewTest, ActiveCodesAreListedInBitOrder)
         std::vector<std::string_view> rows;
     };
     const Case cases[] = {
-        { { .b64 = 0x01 }, { "55 - ADU (analog input) error" } },
-        { { .b62 = 0x80 }, { "12 - No Ignition Pulses Detected " } },
-        { { .b112 = 0x80 }, { DTC_Texts[31] } },
-        { { .b62 = 0x01, .b63 = 0x40, .b112 = 0x09 },
-            { "31 - Wastegate Solenoid is not connected, or has no power",
-                "24 - Vehicle Speed Sensor (VSS) reading improperly", DTC_Texts[27] } },
+        {{.b64 = 0x01}, {"55 - ADU (analog input) error"}},
+        {{.b62 = 0x80}, {"12 - No Ignition Pulses Detected "}},
+        {{.b112 = 0x80}, {DTC_Texts[31]}},
+        {{.b62 = 0x01, .b63 = 0x40, .b112 = 0x09},
+            {"31 - Wastegate Solenoid is not connected, or has no power",
+                "24 - Vehicle Speed Sensor (VSS) reading improperly", DTC_Texts[27]}},
     };
     for (const auto& c : cases) {
         const std::uint32_t mask = MaskOf(c.bytes);
@@ -92,7 +92,7 @@ TEST(TroubleCodeViewTest, ActiveCodesAreListedInBitOrder)
 
 TEST(TroubleCodeViewTest, AtMostTheFirstTwentyFourCodesAreListed)
 {
-    const std::uint32_t mask = MaskOf({ 0xFF, 0xFF, 0xFF, 0xFF });
+    const std::uint32_t mask = MaskOf({0xFF, 0xFF, 0xFF, 0xFF});
     EXPECT_EQ(mask, 0xFEFFFFFFu); // 31 codes: 108 never counts
     const TroubleCodeView view = BuildTroubleCodeView(mask, kNormalTitle);
     ASSERT_EQ(view.codeCount, 24);
@@ -104,9 +104,9 @@ TEST(TroubleCodeViewTest, AtMostTheFirstTwentyFourCodesAreListed)
 
 TEST(TroubleCodeViewTest, CodeThatWentAwayLeavesNoStaleRow)
 {
-    const TroubleCodeView both = BuildTroubleCodeView(MaskOf({ .b62 = 0x80, .b64 = 0x01 }), "");
+    const TroubleCodeView both = BuildTroubleCodeView(MaskOf({.b62 = 0x80, .b64 = 0x01}), "");
     ASSERT_EQ(both.codeCount, 2);
-    const TroubleCodeView one = BuildTroubleCodeView(MaskOf({ .b64 = 0x01 }), "");
+    const TroubleCodeView one = BuildTroubleCodeView(MaskOf({.b64 = 0x01}), "");
     EXPECT_EQ(one.codeCount, 1);
     EXPECT_EQ(one.rows[0], "55 - ADU (analog input) error");
     EXPECT_TRUE(one.rows[1].empty());

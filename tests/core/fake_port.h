@@ -85,7 +85,7 @@ public:
     {
         if (!open_ || n <= 0)
             return;
-        tx_.push_back({ clock_.nowMs() + txDelayMs, Bytes(data, data + n) });
+        tx_.push_back({clock_.nowMs() + txDelayMs, Bytes(data, data + n)});
         update();
     }
     int bytesWaiting() override
@@ -153,7 +153,7 @@ private:
             if (responder) {
                 Bytes reply = responder(portNumber(), w.bytes);
                 if (!reply.empty())
-                    arriving_.push_back({ w.at + replyLatencyMs, std::move(reply) });
+                    arriving_.push_back({w.at + replyLatencyMs, std::move(reply)});
             }
         }
         while (!arriving_.empty() && arriving_.front().at <= now) {
@@ -172,7 +172,7 @@ private:
 
 // The logger's side of the protocol, with switches for the faults the tests need.
 struct ScriptedLogger {
-    std::array<std::uint8_t, 3> identify { 4, 6, 'G' };
+    std::array<std::uint8_t, 3> identify{4, 6, 'G'};
     bool answersIdentify = true;
     bool sendsFrames = true;
     int surplusBytes = 0;
@@ -180,8 +180,8 @@ struct ScriptedLogger {
     int connectExtraBytes = 1;
     int imageBytesSent = 4096;
     bool answersParams = true;
-    std::array<std::uint8_t, 4096> image {};
-    std::array<std::uint8_t, 35> params {};
+    std::array<std::uint8_t, 4096> image{};
+    std::array<std::uint8_t, 35> params{};
     std::vector<Bytes> received;
     int framesSent = 0;
 
@@ -208,7 +208,7 @@ struct ScriptedLogger {
     {
         received.push_back(ToBytes(in));
         if (in.size() == 2 && in[0] == 'V' && in[1] == 'V')
-            return answersIdentify ? Bytes(identify.begin(), identify.end()) : Bytes {};
+            return answersIdentify ? Bytes(identify.begin(), identify.end()) : Bytes{};
         if (in[0] == 'K' && (in.size() == 1 || in.size() == 35))
             return frame();
         if (in[0] == kPacketLead && in.size() == 32)
@@ -236,8 +236,8 @@ struct ScriptedLogger {
             return b;
         }
         case 2:
-            return { static_cast<std::uint8_t>(serial >> 8), static_cast<std::uint8_t>(serial),
-                0x77 };
+            return {
+                static_cast<std::uint8_t>(serial >> 8), static_cast<std::uint8_t>(serial), 0x77};
         case 11: {
             Bytes b(image.begin(), image.begin() + imageBytesSent);
             if (imageBytesSent == 4096)
@@ -245,10 +245,10 @@ struct ScriptedLogger {
             return b;
         }
         case 7:
-            return answersParams ? Bytes(params.begin(), params.end()) : Bytes {};
+            return answersParams ? Bytes(params.begin(), params.end()) : Bytes{};
         case 0:
         case 6:
-            return { value };
+            return {value};
         case 9:
             return Bytes(image.begin() + static_cast<std::ptrdiff_t>(address),
                 image.begin() + static_cast<std::ptrdiff_t>(address) + 64);
@@ -263,17 +263,17 @@ struct ScriptedLogger {
         if (in[1] == 10 && address + in[4] <= image.size())
             std::copy(
                 in.begin() + 5, in.end(), image.begin() + static_cast<std::ptrdiff_t>(address));
-        return { 0x01 };
+        return {0x01};
     }
 };
 
 class RecordingShell final : public Shell {
 public:
     void beep() override { ++beeps; }
-    void tone(int hz, int ms) override { tones.push_back({ hz, ms }); }
+    void tone(int hz, int ms) override { tones.push_back({hz, ms}); }
     void messageBox(const std::string& text, const std::string& title) override
     {
-        messages.push_back({ text, title });
+        messages.push_back({text, title});
     }
     void setStatusText(int panel, const std::string& text) override
     {
@@ -379,15 +379,15 @@ struct LinkRig {
 
     VirtualClock clock;
     FakePump pump;
-    FakePort port { clock, pump };
+    FakePort port{clock, pump};
     RecordingShell shell;
     Settings settings;
     RecordingHooks hooks;
     CalibrationState calibration;
     ScriptedLogger logger;
-    Link link { port, shell, settings, hooks, calibration };
+    Link link{port, shell, settings, hooks, calibration};
 
-    explicit LinkRig(std::array<std::uint8_t, 3> identify = { 4, 6, 'G' })
+    explicit LinkRig(std::array<std::uint8_t, 3> identify = {4, 6, 'G'})
     {
         logger.identify = identify;
         port.responder
@@ -410,7 +410,7 @@ struct LinkRig {
     // Writes that reached the logger since the given count, as a list.
     [[nodiscard]] std::vector<Bytes> sentSince(std::size_t from) const
     {
-        return { port.sent.begin() + static_cast<std::ptrdiff_t>(from), port.sent.end() };
+        return {port.sent.begin() + static_cast<std::ptrdiff_t>(from), port.sent.end()};
     }
 };
 

@@ -19,8 +19,8 @@ TEST(FrameAnalogTest, ReferenceValues)
         float limited;
         int byte;
     };
-    const Case cases[] = { { 4.95f, 4.95f, 102 }, { 5.24f, 5.24f, 250 }, { 4.76f, 4.76f, 5 },
-        { 5.0f, 5.0f, 128 }, { 6.0f, 5.24f, 250 }, { 4.0f, 4.76f, 5 } };
+    const Case cases[] = {{4.95f, 4.95f, 102}, {5.24f, 5.24f, 250}, {4.76f, 4.76f, 5},
+        {5.0f, 5.0f, 128}, {6.0f, 5.24f, 250}, {4.0f, 4.76f, 5}};
     for (const Case& c : cases) {
         AnalogConfig config;
         config.ecmReferenceVoltage = c.volts;
@@ -36,16 +36,16 @@ TEST(FrameAnalogTest, ReferenceValues)
 TEST(FrameAnalogTest, OffsetBytesAndSmoothingCodes)
 {
     AnalogConfig config;
-    config.offsetVolts = { -0.5f, 0.5f, 0.0f, 0.6f, -0.51f };
-    config.smoothing = { 0, 1, 2, 3, 7 };
+    config.offsetVolts = {-0.5f, 0.5f, 0.0f, 0.6f, -0.51f};
+    config.smoothing = {0, 1, 2, 3, 7};
     const AnalogDerived derived = DeriveAnalog(config);
-    EXPECT_EQ(derived.offsetBytes, (std::array<std::uint8_t, 5> { 1, 255, 128, 128, 128 }));
-    EXPECT_EQ(derived.smoothingCodes, (std::array<std::uint8_t, 5> { 0, 100, 50, 25, 0 }));
+    EXPECT_EQ(derived.offsetBytes, (std::array<std::uint8_t, 5>{1, 255, 128, 128, 128}));
+    EXPECT_EQ(derived.smoothingCodes, (std::array<std::uint8_t, 5>{0, 100, 50, 25, 0}));
 }
 
 TEST(FrameAnalogTest, MafScaleTopByRange)
 {
-    const int tops[] = { 256, 512, 768, 768, 256 };
+    const int tops[] = {256, 512, 768, 768, 256};
     for (int range = 0; range < 5; ++range) {
         EXPECT_EQ(MafScaleTop(range), tops[range]) << range;
     }
@@ -55,7 +55,7 @@ TEST(FrameAnalogTest, MafScaleTopByRange)
 TEST(FrameAnalogTest, SensorListsHoldTheExactItems)
 {
     const AnalogConfig config;
-    const std::size_t sizes[] = { 11, 7, 2, 9, 9 };
+    const std::size_t sizes[] = {11, 7, 2, 9, 9};
     for (int input = 0; input < kAnalogInputCount; ++input) {
         EXPECT_EQ(SensorListItems(input, config).size(), sizes[input]) << input;
     }

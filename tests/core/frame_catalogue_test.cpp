@@ -75,7 +75,7 @@ TEST(FrameCatalogueTest, ChannelValueReadsTheNamedBytes)
     const Settings settings;
     const Converter converter(settings);
     const ChannelCatalogue catalogue;
-    std::array<std::uint8_t, 128> frame {};
+    std::array<std::uint8_t, 128> frame{};
     frame[36] = 102;
     frame[35] = 77;
     frame[56] = 0;

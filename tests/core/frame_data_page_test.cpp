@@ -17,8 +17,8 @@ namespace {
 
 std::string Fixed(float value, int decimals)
 {
-    std::array<char, 64> out {};
-    return { out.data(), FormatFixed(value, decimals, out) };
+    std::array<char, 64> out{};
+    return {out.data(), FormatFixed(value, decimals, out)};
 }
 
 TEST(FrameNumberFormatTest, FixedDecimalsRoundOnTheShortestDecimalForm)
@@ -28,26 +28,25 @@ TEST(FrameNumberFormatTest, FixedDecimalsRoundOnTheShortestDecimalForm)
         int decimals;
         std::string_view text;
     };
-    const Case cases[]
-        = { { 7.45f, 1, "7.5" }, { 7.44f, 1, "7.4" }, { -3.2f, 1, "-3.2" }, { -0.04f, 1, "0.0" },
-              { -0.05f, 1, "-0.1" }, { 2.3450003f, 3, "2.345" }, { 999.96f, 1, "1000.0" },
-              { 6275.0f, 0, "6275" }, { 0.5f, 0, "1" }, { -14.956f, 1, "-15.0" },
-              { 0.0f, 2, "0.00" }, { 1e-30f, 3, "0.000" }, { 123456789.0f, 2, "123456792.00" },
-              { 0.125f, 2, "0.13" }, { 4.99f, 2, "4.99" }, { 1.0f, 12, "1.000000000" } };
+    const Case cases[] = {{7.45f, 1, "7.5"}, {7.44f, 1, "7.4"}, {-3.2f, 1, "-3.2"},
+        {-0.04f, 1, "0.0"}, {-0.05f, 1, "-0.1"}, {2.3450003f, 3, "2.345"}, {999.96f, 1, "1000.0"},
+        {6275.0f, 0, "6275"}, {0.5f, 0, "1"}, {-14.956f, 1, "-15.0"}, {0.0f, 2, "0.00"},
+        {1e-30f, 3, "0.000"}, {123456789.0f, 2, "123456792.00"}, {0.125f, 2, "0.13"},
+        {4.99f, 2, "4.99"}, {1.0f, 12, "1.000000000"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Fixed(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
     }
     EXPECT_EQ(Fixed(std::numeric_limits<float>::max(), 0).size(), 39u);
     EXPECT_EQ(Fixed(std::nanf(""), 2), "NaN");
     EXPECT_EQ(Fixed(-std::numeric_limits<float>::infinity(), 2), "-INF");
-    std::array<char, 3> small {};
+    std::array<char, 3> small{};
     EXPECT_EQ(FormatFixed(999.96f, 1, small), 3u);
     EXPECT_EQ(std::string_view(small.data(), 3), "100");
 }
 
 TEST(FrameNumberFormatTest, IntegerHexAndZeroPadded)
 {
-    std::array<char, 16> out {};
+    std::array<char, 16> out{};
     EXPECT_EQ(std::string_view(out.data(), FormatHex(0x5A, out)), "5A");
     EXPECT_EQ(std::string_view(out.data(), FormatHex(7, out)), "07");
     EXPECT_EQ(std::string_view(out.data(), FormatHex(0x1ABC, out)), "1ABC");
@@ -59,9 +58,9 @@ TEST(FrameNumberFormatTest, IntegerHexAndZeroPadded)
 struct FrameDataPageTest : ::testing::Test {
     Settings settings;
     ChannelCatalogue catalogue;
-    FrameDecoder decoder { settings, catalogue };
+    FrameDecoder decoder{settings, catalogue};
     DataPage page;
-    std::array<std::uint8_t, kFrameRecordSize> frame {};
+    std::array<std::uint8_t, kFrameRecordSize> frame{};
 
     const DataPage& Show()
     {
@@ -159,11 +158,10 @@ TEST_F(FrameDataPageTest, VisibilityFollowsTheSettings)
         bool tune, afterstart, debugFields;
         std::string_view afterstartCaption;
     };
-    const Case cases[] = { { false, 0, 0, false, false, false, "AfterStart" },
-        { true, 0, 0, false, false, true, "AfterStart" },
-        { false, 1, 0, true, true, false, "AfterStart" },
-        { false, 0, 3, true, true, false, "Ethanol" },
-        { true, 1, 3, true, true, true, "AfterStart" } };
+    const Case cases[] = {{false, 0, 0, false, false, false, "AfterStart"},
+        {true, 0, 0, false, false, true, "AfterStart"},
+        {false, 1, 0, true, true, false, "AfterStart"}, {false, 0, 3, true, true, false, "Ethanol"},
+        {true, 1, 3, true, true, true, "AfterStart"}};
     for (const Case& c : cases) {
         settings.debug.debugModeEnabled = c.debug;
         settings.debug.spoolcraft = c.spoolcraft;
@@ -184,7 +182,7 @@ TEST_F(FrameDataPageTest, ActiveCellHighlightsOnlyThatCell)
     for (std::size_t k = 0; k < 16; ++k) {
         frame[frame_byte::kBlockLearnCells + k] = static_cast<std::uint8_t>(120 + k);
     }
-    for (int active : { 7, 20 }) {
+    for (int active : {7, 20}) {
         frame[frame_byte::kActiveCell] = static_cast<std::uint8_t>(active);
         const DataPage& shown = Show();
         for (int k = 0; k < 16; ++k) {

@@ -14,8 +14,8 @@ using Frame = std::array<std::uint8_t, kFrameLengthG>;
 
 Frame Received()
 {
-    Frame frame {};
-    std::iota(frame.begin(), frame.end(), std::uint8_t { 1 });
+    Frame frame{};
+    std::iota(frame.begin(), frame.end(), std::uint8_t{1});
     frame[0] = 0xA5;
     return frame;
 }
@@ -32,14 +32,14 @@ TEST(FramePrepareTest, DutyRatioFromPulseWidthAndPeriod)
         std::uint32_t pulse, period, ratio;
     };
     const Case cases[] = {
-        { 1000, 4096, 1000 }, // 0x03, 0xE8
-        { 1234, 0, 65535 }, // no period
-        { 0, 0, 65535 },
-        { 65535, 1, 65535 }, // clamped, not the 32-bit quotient
-        { 65535, 65535, 4096 },
-        { 3, 4097, 2 }, // quotient truncated
-        { 16, 1, 65535 }, // exactly 65536 clamps
-        { 0, 100, 0 },
+        {1000, 4096, 1000}, // 0x03, 0xE8
+        {1234, 0, 65535}, // no period
+        {0, 0, 65535},
+        {65535, 1, 65535}, // clamped, not the 32-bit quotient
+        {65535, 65535, 4096},
+        {3, 4097, 2}, // quotient truncated
+        {16, 1, 65535}, // exactly 65536 clamps
+        {0, 100, 0},
     };
     for (const Case& c : cases) {
         Frame frame = Received();
@@ -54,7 +54,7 @@ TEST(FramePrepareTest, DutyRatioFromPulseWidthAndPeriod)
 TEST(FramePrepareTest, ClearsByteZeroAndCopiesSyntheticAirflowOnlyInRangeThree)
 {
     for (int range = 0; range <= 4; ++range) {
-        for (int n : { kFrameLengthP, kFrameLengthG }) {
+        for (int n : {kFrameLengthP, kFrameLengthG}) {
             Frame frame = Received();
             frame[30] = 0x12;
             frame[31] = 0x34;

@@ -17,7 +17,7 @@ class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("th_ini_" + std::to_string(std::random_device {}()));
+        dir_ = fs::temp_directory_path() / ("th_ini_" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
     }
     void TearDown() override
@@ -118,26 +118,26 @@ struct WriteCase {
 TEST_F(IniFileTest, WritesChangeOnlyWhatTheyMust)
 {
     const WriteCase cases[] = {
-        { "value replaced in place", "; top\n[Comm]\nPort = 3 ; old\nX=1\n", "comm", "PORT", "5",
-            "; top\n[Comm]\nPort =5\nX=1\n" },
-        { "CRLF kept", "[A]\r\nK=1\r\nL=2\r\n", "A", "K", "22", "[A]\r\nK=22\r\nL=2\r\n" },
-        { "key added after the section's last line", "[A]\nK=1\n; note\n\n[B]\nM=2\n", "A", "N",
-            "3", "[A]\nK=1\n; note\nN=3\n\n[B]\nM=2\n" },
-        { "key added to a CRLF file", "[A]\r\nK=1\r\n\r\n[B]\r\n", "A", "N", "3",
-            "[A]\r\nK=1\r\nN=3\r\n\r\n[B]\r\n" },
-        { "key added to an empty section", "[A]\n\n[B]\n", "A", "N", "3", "[A]\nN=3\n\n[B]\n" },
-        { "key added to the last line without newline", "[A]\nK=1", "A", "N", "3",
-            "[A]\nK=1\nN=3\n" },
-        { "key added after a header without newline", "[A]", "A", "N", "3", "[A]\nN=3\n" },
-        { "section appended", "[A]\nK=1\n", "B", "N", "3", "[A]\nK=1\n\n[B]\nN=3\n" },
-        { "section appended after blank line", "[A]\nK=1\n\n", "B", "N", "3",
-            "[A]\nK=1\n\n[B]\nN=3\n" },
-        { "section appended to a file without newline", "[A]\r\nK=1", "B", "N", "3",
-            "[A]\r\nK=1\r\n\r\n[B]\r\nN=3\r\n" },
-        { "new file", "", "B", "N", "3", "[B]\nN=3\n" },
-        { "line breaks in a value stay on one line", "[A]\nK=1\n", "A", "K", "x\ny\rz",
-            "[A]\nK=x y z\n" },
-        { "value without newline at end", "[A]\nK=1", "A", "K", "2", "[A]\nK=2" },
+        {"value replaced in place", "; top\n[Comm]\nPort = 3 ; old\nX=1\n", "comm", "PORT", "5",
+            "; top\n[Comm]\nPort =5\nX=1\n"},
+        {"CRLF kept", "[A]\r\nK=1\r\nL=2\r\n", "A", "K", "22", "[A]\r\nK=22\r\nL=2\r\n"},
+        {"key added after the section's last line", "[A]\nK=1\n; note\n\n[B]\nM=2\n", "A", "N", "3",
+            "[A]\nK=1\n; note\nN=3\n\n[B]\nM=2\n"},
+        {"key added to a CRLF file", "[A]\r\nK=1\r\n\r\n[B]\r\n", "A", "N", "3",
+            "[A]\r\nK=1\r\nN=3\r\n\r\n[B]\r\n"},
+        {"key added to an empty section", "[A]\n\n[B]\n", "A", "N", "3", "[A]\nN=3\n\n[B]\n"},
+        {"key added to the last line without newline", "[A]\nK=1", "A", "N", "3",
+            "[A]\nK=1\nN=3\n"},
+        {"key added after a header without newline", "[A]", "A", "N", "3", "[A]\nN=3\n"},
+        {"section appended", "[A]\nK=1\n", "B", "N", "3", "[A]\nK=1\n\n[B]\nN=3\n"},
+        {"section appended after blank line", "[A]\nK=1\n\n", "B", "N", "3",
+            "[A]\nK=1\n\n[B]\nN=3\n"},
+        {"section appended to a file without newline", "[A]\r\nK=1", "B", "N", "3",
+            "[A]\r\nK=1\r\n\r\n[B]\r\nN=3\r\n"},
+        {"new file", "", "B", "N", "3", "[B]\nN=3\n"},
+        {"line breaks in a value stay on one line", "[A]\nK=1\n", "A", "K", "x\ny\rz",
+            "[A]\nK=x y z\n"},
+        {"value without newline at end", "[A]\nK=1", "A", "K", "2", "[A]\nK=2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AfterWrite(c.before, c.section, c.key, c.value), c.after) << c.name;

@@ -46,10 +46,10 @@ TEST(LinkConnect, SequenceFollowsTheFirmwareVersion)
         std::size_t requestSize;
     };
     const Case cases[] = {
-        { { 1, 9, 'P' }, "1.9", false, false, 1 },
-        { { 3, 0, 'G' }, "3.0", false, false, 35 },
-        { { 4, 5, 'G' }, "4.5", true, false, 35 },
-        { { 4, 6, 'P' }, "4.6", true, true, 35 },
+        {{1, 9, 'P'}, "1.9", false, false, 1},
+        {{3, 0, 'G'}, "3.0", false, false, 35},
+        {{4, 5, 'G'}, "4.5", true, false, 35},
+        {{4, 6, 'P'}, "4.6", true, true, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.versionText);
@@ -60,7 +60,7 @@ TEST(LinkConnect, SequenceFollowsTheFirmwareVersion)
         EXPECT_EQ(s.frameType, c.identify[2]);
         EXPECT_TRUE(s.connected);
         EXPECT_EQ(s.linkIndicator, 1);
-        EXPECT_EQ(rig.shell.traces, std::vector<std::string> { "Serial Comm mode 0" });
+        EXPECT_EQ(rig.shell.traces, std::vector<std::string>{"Serial Comm mode 0"});
         EXPECT_EQ(rig.hooks.rereads, 1);
 
         const auto& got = rig.logger.received;
@@ -102,15 +102,15 @@ TEST(LinkConnect, SequenceFollowsTheFirmwareVersion)
 
 TEST(LinkConnect, IdentifyAndSerialDetails)
 {
-    LinkRig rig({ 0xFF, 0x05, 'G' }); // major -1 as a signed byte
+    LinkRig rig({0xFF, 0x05, 'G'}); // major -1 as a signed byte
     rig.tick(3);
     EXPECT_FLOAT_EQ(rig.link.state().loggerVersion, -0.5f);
     EXPECT_EQ(rig.link.state().versionText, "-0.5");
-    EXPECT_EQ(LinkState {}.versionText, "             ");
+    EXPECT_EQ(LinkState{}.versionText, "             ");
     EXPECT_EQ(FormatVersionText(LoggerVersionFrom(12, 3)), "12.0") << "two significant digits";
 
-    for (int extra : { 0, 1, 2 }) {
-        LinkRig rig({ 4, 5, 'G' });
+    for (int extra : {0, 1, 2}) {
+        LinkRig rig({4, 5, 'G'});
         rig.logger.connectExtraBytes = extra;
         rig.logger.serial = 513;
         rig.tick(3);
@@ -142,14 +142,13 @@ TEST(LinkConnect, NoIdentifyAnswerStartsOverAfter51Ticks)
     EXPECT_EQ(rig.logger.received.size(), 1u);
     rig.tick();
     EXPECT_EQ(rig.logger.received.size(), 2u) << "identify sent again";
-    EXPECT_EQ(rig.logger.received.back(), (Bytes { 'V', 'V' }));
+    EXPECT_EQ(rig.logger.received.back(), (Bytes{'V', 'V'}));
     EXPECT_EQ(rig.hooks.reviews, 0) << "nothing reported";
 }
 
 TEST(LinkConnect, WrongIdentifyLengthsCountAsNoReply)
 {
-    for (const Bytes& junk :
-        { Bytes { 4 }, Bytes { 4, 6 }, Bytes { 4, 6, 'G', 0 }, Bytes(40, 0xFF) }) {
+    for (const Bytes& junk : {Bytes{4}, Bytes{4, 6}, Bytes{4, 6, 'G', 0}, Bytes(40, 0xFF)}) {
         LinkRig rig;
         rig.port.responder = [&junk](int, std::span<const std::uint8_t>) { return junk; };
         rig.tick(2);
@@ -161,7 +160,7 @@ TEST(LinkConnect, WrongIdentifyLengthsCountAsNoReply)
 
 TEST(LinkConnect, FailedCalibrationReadKeepsAwaitingIdentity)
 {
-    LinkRig rig({ 4, 6, 'G' });
+    LinkRig rig({4, 6, 'G'});
     rig.logger.answersParams = false;
     rig.tick(2);
     EXPECT_EQ(rig.link.state().commState, CommState::AwaitIdentity);
@@ -172,12 +171,12 @@ TEST(LinkConnect, FailedCalibrationReadKeepsAwaitingIdentity)
     rig.tick(51);
     EXPECT_EQ(rig.link.state().commState, CommState::Decide) << "then the attempt starts over";
     rig.tick(2);
-    EXPECT_EQ(rig.logger.received.back(), (Bytes { 'V', 'V' }));
+    EXPECT_EQ(rig.logger.received.back(), (Bytes{'V', 'V'}));
 }
 
 TEST(LinkConnect, ReviewDuringAConnectWaitLeavesTheLinkReset)
 {
-    LinkRig rig({ 4, 6, 'G' });
+    LinkRig rig({4, 6, 'G'});
     bool done = false;
     rig.pump.onPump = [&] {
         // Esc while the calibration image is on its way.

@@ -41,18 +41,18 @@ TEST(LinkPoll, FrameLengthsThatComplete)
         bool completes;
     };
     const Case cases[] = {
-        { 'G', 0, true },
-        { 'G', 1, true },
-        { 'G', 2, true },
-        { 'G', 3, true },
-        { 'G', 4, false },
-        { 'P', 0, true },
-        { 'P', 1, false },
-        { 'X', 0, false },
+        {'G', 0, true},
+        {'G', 1, true},
+        {'G', 2, true},
+        {'G', 3, true},
+        {'G', 4, false},
+        {'P', 0, true},
+        {'P', 1, false},
+        {'X', 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.type)) + "+" + std::to_string(c.surplus));
-        LinkRig rig({ 3, 0, c.type });
+        LinkRig rig({3, 0, c.type});
         rig.logger.surplusBytes = c.surplus;
         rig.tick(12);
         if (c.completes) {
@@ -68,7 +68,7 @@ TEST(LinkPoll, FrameLengthsThatComplete)
 
 TEST(LinkPoll, ShortTicksReRequestWithTheBlockAndSilenceEndsInReview)
 {
-    LinkRig rig({ 1, 9, 'P' });
+    LinkRig rig({1, 9, 'P'});
     Connect(rig);
     rig.logger.sendsFrames = false;
     rig.tick(); // the frame already asked for
@@ -100,14 +100,14 @@ TEST(LinkPoll, ShortTicksReRequestWithTheBlockAndSilenceEndsInReview)
 
 TEST(LinkPoll, OldFirmwareGetsOneByteRequests)
 {
-    LinkRig rig({ 1, 9, 'P' });
+    LinkRig rig({1, 9, 'P'});
     Connect(rig);
     const std::size_t from = rig.port.sent.size();
     rig.tick(5);
     const auto sent = rig.sentSince(from);
     ASSERT_EQ(sent.size(), 5u);
     for (const Bytes& b : sent)
-        EXPECT_EQ(b, Bytes { 'K' });
+        EXPECT_EQ(b, Bytes{'K'});
     ExpectExactFrames(rig);
 }
 
@@ -115,7 +115,7 @@ TEST(LinkPoll, QueuedCommandGoesOutBetweenFramesWithSettle)
 {
     LinkRig rig;
     Connect(rig);
-    std::array<std::uint8_t, 1> echo { 0 };
+    std::array<std::uint8_t, 1> echo{0};
     CommandBuffer& buffer = rig.link.commandBuffer();
     ASSERT_EQ(rig.link.SendCommand(buffer.data(), BuildCommand(buffer, 6, 3, 0x41), echo, 1), -1);
     ASSERT_EQ(rig.link.SendCommand(buffer.data(), BuildCommand(buffer, 6, 4, 0x42), echo, 1), -1);
@@ -162,9 +162,9 @@ TEST(LinkPoll, BlockWritesGoNewestFirstOnePerFrame)
     LinkRig rig;
     Connect(rig);
     BlockWriteQueue& queue = rig.link.blockWriteQueue();
-    for (std::uint16_t row : { 0, 17, 34 }) {
-        std::array<std::uint8_t, 25> packet {};
-        const std::uint8_t data[3] = { 1, 2, static_cast<std::uint8_t>(row) };
+    for (std::uint16_t row : {0, 17, 34}) {
+        std::array<std::uint8_t, 25> packet{};
+        const std::uint8_t data[3] = {1, 2, static_cast<std::uint8_t>(row)};
         const int n = BuildWritePacket(packet, 10, row, data, 3);
         ASSERT_TRUE(queue.add(std::span(packet.data(), static_cast<std::size_t>(n))));
     }
@@ -176,7 +176,7 @@ TEST(LinkPoll, BlockWritesGoNewestFirstOnePerFrame)
         if (b[0] == kPacketLead)
             addresses.push_back(b[3]);
     }
-    EXPECT_EQ(addresses, (std::vector<int> { 34, 17, 0 }));
+    EXPECT_EQ(addresses, (std::vector<int>{34, 17, 0}));
     EXPECT_TRUE(queue.empty());
     EXPECT_TRUE(queue.pending()) << "the mark clears at the next frame";
     rig.tick();
@@ -184,7 +184,7 @@ TEST(LinkPoll, BlockWritesGoNewestFirstOnePerFrame)
     EXPECT_EQ(rig.logger.image[34 + 2], 34);
     ExpectExactFrames(rig);
 
-    std::array<std::uint8_t, 6> other {};
+    std::array<std::uint8_t, 6> other{};
     ASSERT_TRUE(queue.add(std::span<const std::uint8_t>(other.data(), 5)));
     EXPECT_FALSE(queue.add(other)) << "one common length per batch";
 }
@@ -197,7 +197,7 @@ TEST(LinkPoll, ClearCodesWithoutReplyLeavesIntactAndKeepsFramesAligned)
     };
     // A slow transmitter (a purge would drop the command) and a slow answer (its byte would
     // land ahead of the next frame).
-    for (const Timing& t : { Timing { 0, 1 }, Timing { 5, 1 }, Timing { 0, 4 }, Timing { 3, 3 } }) {
+    for (const Timing& t : {Timing{0, 1}, Timing{5, 1}, Timing{0, 4}, Timing{3, 3}}) {
         SCOPED_TRACE(std::to_string(t.txDelayMs) + "/" + std::to_string(t.replyLatencyMs));
         LinkRig rig;
         rig.port.txDelayMs = t.txDelayMs;
@@ -224,9 +224,9 @@ TEST(LinkPoll, TickRunsItsDutiesInOrder)
     rig.hooks.calls.clear();
     rig.clock.advance(1000);
     rig.tick();
-    const std::vector<std::string> reviewTick = { "autoRecordHold", "messageWindow", "triggerTest",
+    const std::vector<std::string> reviewTick = {"autoRecordHold", "messageWindow", "triggerTest",
         "postTriggerSecond", "postTriggerLabel", "thirdTick", "autoRecordStart", "statusTexts",
-        "buttonStates", "enablePortBox" };
+        "buttonStates", "enablePortBox"};
     EXPECT_EQ(rig.hooks.calls, reviewTick);
     EXPECT_TRUE(rig.port.sent.empty()) << "no link work outside monitoring and recording";
 
@@ -235,8 +235,8 @@ TEST(LinkPoll, TickRunsItsDutiesInOrder)
     rig.hooks.calls.clear();
     rig.tick();
     const std::vector<std::string> frameTick
-        = { "autoRecordHold", "messageWindow", "triggerTest", "postTriggerLabel", "handOffFrame",
-              "chartPacing", "autoRecordStart", "statusTexts", "buttonStates", "enablePortBox" };
+        = {"autoRecordHold", "messageWindow", "triggerTest", "postTriggerLabel", "handOffFrame",
+            "chartPacing", "autoRecordStart", "statusTexts", "buttonStates", "enablePortBox"};
     auto calls = rig.hooks.calls;
     std::erase(calls, "thirdTick");
     std::erase(calls, "postTriggerSecond");
@@ -254,11 +254,11 @@ TEST(LinkPoll, HandOffBookkeeping)
     Connect(rig);
     EXPECT_EQ(rig.link.state().frameTally, tallyAtHandOff + 1) << "counted after the hand-off";
     EXPECT_EQ(rig.link.state().linkIndicator, 1);
-    EXPECT_EQ(rig.shell.repaints, std::vector<int> { 1 });
+    EXPECT_EQ(rig.shell.repaints, std::vector<int>{1});
 
     rig.hooks.status = StatusState::Recording;
     rig.tick();
-    EXPECT_EQ(rig.shell.repaints, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(rig.shell.repaints, (std::vector<int>{1, 2}));
     rig.tick();
     EXPECT_EQ(rig.shell.repaints.size(), 2u) << "compared once, at the end of the tick";
 
@@ -307,7 +307,7 @@ TEST(LinkPoll, FrameRequestCarriesSettingsAndOptionBits)
 
 TEST(LinkPoll, NestedTickIsSkipped)
 {
-    LinkRig rig({ 4, 6, 'G' });
+    LinkRig rig({4, 6, 'G'});
     int nested = 0;
     rig.pump.onPump = [&] {
         ++nested;
@@ -344,9 +344,8 @@ TEST(LinkPoll, FrameRateLimits)
         double rate;
         int periodMs;
     };
-    for (const Case& c : { Case { 30, 55 }, Case { 18, 55 }, Case { 17.9, 58 }, Case { 10, 100 },
-             Case { 5, 200 }, Case { 2, 200 }, Case { -3, 200 },
-             Case { std::numeric_limits<double>::quiet_NaN(), 200 } })
+    for (const Case& c : {Case{30, 55}, Case{18, 55}, Case{17.9, 58}, Case{10, 100}, Case{5, 200},
+             Case{2, 200}, Case{-3, 200}, Case{std::numeric_limits<double>::quiet_NaN(), 200}})
         EXPECT_EQ(SetFrameRate(c.rate), c.periodMs) << c.rate;
 }
 

@@ -12,19 +12,19 @@ using linktest::Bytes;
 struct SendRig {
     VirtualClock clock;
     linktest::FakePump pump;
-    linktest::FakePort port { clock, pump };
+    linktest::FakePort port{clock, pump};
     linktest::RecordingShell shell;
     CommSettings comm;
     linktest::RecordingHooks hooks;
     PendingCommand pending;
     linktest::ScriptedLogger logger;
-    CommandSender sender { port, shell, comm, hooks, pending };
+    CommandSender sender{port, shell, comm, hooks, pending};
     CommandBuffer buffer;
 
     SendRig()
     {
         hooks.currentMode = OperatingMode::Review;
-        port.devices = { { 5, "Tallyhawk", "", "" } };
+        port.devices = {{5, "Tallyhawk", "", ""}};
         port.responder
             = [this](int, std::span<const std::uint8_t> in) { return logger.respond(in); };
     }
@@ -39,16 +39,16 @@ struct SendRig {
 TEST(LinkSendCommand, DirectExchangeOpensThePortAndDeliversTheReply)
 {
     SendRig rig;
-    std::array<std::uint8_t, 3> serial {};
+    std::array<std::uint8_t, 3> serial{};
     EXPECT_EQ(rig.send(2, 606, 2, serial, 3), 0x9C) << "first reply byte";
-    EXPECT_EQ(serial, (std::array<std::uint8_t, 3> { 0x9C, 0x40, 0x77 }));
+    EXPECT_EQ(serial, (std::array<std::uint8_t, 3>{0x9C, 0x40, 0x77}));
     EXPECT_TRUE(rig.port.isOpen()) << "the port stays open afterwards";
     EXPECT_EQ(rig.port.baud, 115200);
     ASSERT_EQ(rig.logger.received.size(), 2u) << "identify probe, then the command";
     EXPECT_EQ(
         rig.logger.received[1], Bytes(rig.buffer.bytes.begin(), rig.buffer.bytes.begin() + 32));
 
-    std::array<std::uint8_t, 1> small {};
+    std::array<std::uint8_t, 1> small{};
     EXPECT_EQ(rig.send(2, 606, 2, small, 3), 0x9C) << "a small destination takes what fits";
     EXPECT_EQ(small[0], 0x9C);
     EXPECT_EQ(rig.send(2, 606, 2, {}, 3), 0x9C) << "no destination";
@@ -78,7 +78,7 @@ TEST(LinkSendCommand, NoReplyAwaitedOrNoneComing)
 TEST(LinkSendCommand, UnopenablePortOrSlowSend)
 {
     SendRig rig;
-    rig.port.unopenable = { 5 };
+    rig.port.unopenable = {5};
     EXPECT_EQ(rig.send(2, 606, 2, {}, 3), -1);
     EXPECT_TRUE(rig.port.sent.empty());
 
@@ -93,10 +93,10 @@ TEST(LinkSendCommand, UnopenablePortOrSlowSend)
 
 TEST(LinkSendCommand, WhilePollingOnlyTheMailboxIsFilled)
 {
-    for (OperatingMode mode : { OperatingMode::Monitoring, OperatingMode::Recording }) {
+    for (OperatingMode mode : {OperatingMode::Monitoring, OperatingMode::Recording}) {
         SendRig rig;
         rig.hooks.currentMode = mode;
-        std::array<std::uint8_t, 1> destination {};
+        std::array<std::uint8_t, 1> destination{};
         EXPECT_EQ(rig.send(6, 3, 0x42, destination, 1), -1);
         EXPECT_EQ(rig.send(6, 4, 0x43, destination, 1), -1);
         EXPECT_TRUE(rig.port.openedPorts.empty());
@@ -112,7 +112,7 @@ TEST(LinkSendCommand, WhilePollingOnlyTheMailboxIsFilled)
 TEST(LinkSendCommand, PendingSlotKeepsItsLimits)
 {
     PendingCommand slot;
-    const std::array<std::uint8_t, 300> big {};
+    const std::array<std::uint8_t, 300> big{};
     slot.store(big.data(), 261, 1, {});
     EXPECT_TRUE(slot.empty()) << "longer than any packet";
     slot.store(big.data(), 260, 4096, {});

@@ -17,7 +17,7 @@ struct SimRig {
     Settings settings;
     linktest::RecordingHooks hooks;
     CalibrationState calibration;
-    Link link { port, shell, settings, hooks, calibration };
+    Link link{port, shell, settings, hooks, calibration};
 
     explicit SimRig(const SimOptions& options)
         : port(options, clock, pump)
@@ -61,10 +61,10 @@ TEST(LinkSim, ConnectsToEveryFirmwareGeneration)
         bool calibration;
     };
     const Case cases[] = {
-        { Version(1, 9, 'P'), false, false },
-        { Version(3, 0, 'G'), false, false },
-        { Version(4, 5, 'G'), true, false },
-        { Version(4, 6, 'P'), true, true },
+        {Version(1, 9, 'P'), false, false},
+        {Version(3, 0, 'G'), false, false},
+        {Version(4, 5, 'G'), true, false},
+        {Version(4, 6, 'P'), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(

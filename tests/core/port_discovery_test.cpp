@@ -13,32 +13,31 @@ using linktest::FakePort;
 struct DiscoveryRig {
     VirtualClock clock;
     NullEventPump pump;
-    FakePort port { clock, pump };
+    FakePort port{clock, pump};
     CommSettings comm;
 
     // Port numbers in `answering` reply to "VV" with the given reply.
-    void answerOn(std::set<int> answering, Bytes reply = { 4, 6, 'G' })
+    void answerOn(std::set<int> answering, Bytes reply = {4, 6, 'G'})
     {
         port.responder = [answering, reply](int number, std::span<const std::uint8_t> in) {
             const bool identify = in.size() == 2 && in[0] == 'V' && in[1] == 'V';
-            return identify && answering.contains(number) ? reply : Bytes {};
+            return identify && answering.contains(number) ? reply : Bytes{};
         };
     }
 };
 
 SerialDevice Ftdi(int number)
 {
-    return { number, "USB Serial Port", "FTDI", "" };
+    return {number, "USB Serial Port", "FTDI", ""};
 }
 
 TEST(PortDiscovery, ChoosesTheFirstCandidateThatAnswers)
 {
     DiscoveryRig rig;
-    rig.port.devices
-        = { { 2, "Communications Port", "(Standard port types)", "" }, Ftdi(4), Ftdi(9) };
-    rig.answerOn({ 9 });
+    rig.port.devices = {{2, "Communications Port", "(Standard port types)", ""}, Ftdi(4), Ftdi(9)};
+    rig.answerOn({9});
     EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 10) << "port number + 1";
-    EXPECT_EQ(rig.port.openedPorts, (std::vector<int> { 4, 9 }));
+    EXPECT_EQ(rig.port.openedPorts, (std::vector<int>{4, 9}));
     EXPECT_EQ(rig.comm.port, 8) << "the port box shows 9";
     EXPECT_TRUE(rig.port.isOpen());
     EXPECT_EQ(rig.port.portNumber(), 9);
@@ -54,23 +53,23 @@ TEST(PortDiscovery, CandidatesAreTheLoggerAndFtdiAdapters)
         bool candidate;
     };
     const Case cases[] = {
-        { { 1, "Tallyhawk", "", "" }, true },
-        { { 1, "USB Serial Port", "FTDI", "" }, true },
-        { { 1, "FT232R USB UART", "FTDI", "/dev/ttyUSB0" }, true },
-        { { 1, "USB Serial Port", "Prolific", "" }, false },
-        { { 1, "tallyhawk", "", "" }, false },
-        { { 1, "USB Serial Port", "ftdi", "" }, false },
-        { { 1, "Communications Port", "", "" }, false },
+        {{1, "Tallyhawk", "", ""}, true},
+        {{1, "USB Serial Port", "FTDI", ""}, true},
+        {{1, "FT232R USB UART", "FTDI", "/dev/ttyUSB0"}, true},
+        {{1, "USB Serial Port", "Prolific", ""}, false},
+        {{1, "tallyhawk", "", ""}, false},
+        {{1, "USB Serial Port", "ftdi", ""}, false},
+        {{1, "Communications Port", "", ""}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsLoggerCandidate(c.device), c.candidate)
             << c.device.description << " / " << c.device.manufacturer;
 
     DiscoveryRig rig;
-    rig.port.devices = { { 3, "USB Serial Port", "Prolific", "" }, { 5, "Tallyhawk", "", "" } };
-    rig.answerOn({ 3, 5 });
+    rig.port.devices = {{3, "USB Serial Port", "Prolific", ""}, {5, "Tallyhawk", "", ""}};
+    rig.answerOn({3, 5});
     EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 6);
-    EXPECT_EQ(rig.port.openedPorts, (std::vector<int> { 5 })) << "a non-candidate is never opened";
+    EXPECT_EQ(rig.port.openedPorts, (std::vector<int>{5})) << "a non-candidate is never opened";
     EXPECT_EQ(rig.port.reloads, 0);
 }
 
@@ -79,18 +78,18 @@ TEST(PortDiscovery, FailuresReturnZero)
     {
         SCOPED_TRACE("first candidate cannot be opened: 0 at once");
         DiscoveryRig rig;
-        rig.port.devices = { Ftdi(4), Ftdi(9) };
-        rig.port.unopenable = { 4 };
-        rig.answerOn({ 9 });
+        rig.port.devices = {Ftdi(4), Ftdi(9)};
+        rig.port.unopenable = {4};
+        rig.answerOn({9});
         EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
-        EXPECT_EQ(rig.port.openedPorts, (std::vector<int> { 4 }));
+        EXPECT_EQ(rig.port.openedPorts, (std::vector<int>{4}));
         EXPECT_EQ(rig.comm.port, 0);
     }
     {
         SCOPED_TRACE("a four-byte reply is no answer");
         DiscoveryRig rig;
-        rig.port.devices = { { 5, "Tallyhawk", "", "" } };
-        rig.answerOn({ 5 }, { 4, 6, 'G', 0 });
+        rig.port.devices = {{5, "Tallyhawk", "", ""}};
+        rig.answerOn({5}, {4, 6, 'G', 0});
         EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
         EXPECT_EQ(rig.port.reloads, 1) << "reloaded after nobody answered";
         EXPECT_TRUE(rig.port.isOpen()) << "the last candidate's port stays open";
@@ -98,7 +97,7 @@ TEST(PortDiscovery, FailuresReturnZero)
     {
         SCOPED_TRACE("no candidates at all");
         DiscoveryRig rig;
-        rig.port.devices = { { 1, "Communications Port", "", "" } };
+        rig.port.devices = {{1, "Communications Port", "", ""}};
         EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
         EXPECT_TRUE(rig.port.openedPorts.empty());
         EXPECT_EQ(rig.port.reloads, 2);
@@ -109,12 +108,12 @@ TEST(PortDiscovery, ADeviceListReloadedDuringAProbeIsSafe)
 {
     VirtualClock clock;
     linktest::FakePump pump;
-    FakePort port { clock, pump };
+    FakePort port{clock, pump};
     CommSettings comm;
-    port.devices = { Ftdi(4), Ftdi(9), Ftdi(11) };
+    port.devices = {Ftdi(4), Ftdi(9), Ftdi(11)};
     pump.onPump = [&port] { port.devices.resize(1); }; // devices unplugged meanwhile
     EXPECT_EQ(OpenLoggerPort(port, comm), 0);
-    EXPECT_EQ(port.openedPorts, (std::vector<int> { 4 }));
+    EXPECT_EQ(port.openedPorts, (std::vector<int>{4}));
 }
 
 TEST(PortDiscovery, ManualSelectionOpensTheBoxNumber)
@@ -122,7 +121,7 @@ TEST(PortDiscovery, ManualSelectionOpensTheBoxNumber)
     DiscoveryRig rig;
     rig.comm.autoPort = false;
     rig.comm.port = 6;
-    rig.port.devices = { { 5, "Tallyhawk", "", "" } };
+    rig.port.devices = {{5, "Tallyhawk", "", ""}};
     rig.port.setPortNumber(5);
     ASSERT_TRUE(rig.port.open());
     EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 7) << "opens without probing";
@@ -130,7 +129,7 @@ TEST(PortDiscovery, ManualSelectionOpensTheBoxNumber)
     EXPECT_TRUE(rig.port.sent.empty());
     EXPECT_EQ(rig.clock.nowMs(), 100u);
 
-    rig.port.unopenable = { 7 };
+    rig.port.unopenable = {7};
     EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
 }
 
@@ -145,10 +144,10 @@ TEST(PortDiscovery, PortBoxAndStartupCheck)
     EXPECT_EQ(comm.port, 255);
 
     DiscoveryRig rig;
-    rig.port.devices = { Ftdi(4) };
+    rig.port.devices = {Ftdi(4)};
     EXPECT_FALSE(StartupDeviceCheck(rig.port, rig.comm));
     EXPECT_EQ(rig.port.reloads, 1);
-    rig.port.devices.push_back({ 6, "Tallyhawk", "", "" });
+    rig.port.devices.push_back({6, "Tallyhawk", "", ""});
     EXPECT_TRUE(StartupDeviceCheck(rig.port, rig.comm));
     EXPECT_EQ(rig.port.reloads, 1);
     rig.comm.autoPort = false;

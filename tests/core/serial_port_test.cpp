@@ -17,18 +17,22 @@ public:
 // Bytes arrive one per millisecond of the clock.
 class TricklePort final : public SerialPort {
 public:
-    TricklePort(StepClock& clock, EventPump& pump) : SerialPort(clock, pump), clock_(clock) {}
+    TricklePort(StepClock& clock, EventPump& pump)
+        : SerialPort(clock, pump)
+        , clock_(clock)
+    {
+    }
     bool isOpen() const override { return open_; }
     bool open() override { return open_ = true; }
     void close() override { open_ = false; }
-    void setBaudRate(int) override {}
-    void purgeInput() override {}
-    void purgeBoth() override {}
-    void write(const std::uint8_t*, int) override {}
+    void setBaudRate(int) override { }
+    void purgeInput() override { }
+    void purgeBoth() override { }
+    void write(const std::uint8_t*, int) override { }
     int bytesWaiting() override { return static_cast<int>(clock_.now) - taken_; }
     int bytesNotYetSent() override { return 0; }
     const std::vector<SerialDevice>& deviceList() const override { return devices_; }
-    void reloadDevices() override {}
+    void reloadDevices() override { }
 
 protected:
     int readAvailable(std::uint8_t*, int n) override

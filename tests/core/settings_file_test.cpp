@@ -42,8 +42,8 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path()
-            / ("th_settings_" + std::to_string(std::random_device {}()));
+        dir_
+            = fs::temp_directory_path() / ("th_settings_" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
     }
     void TearDown() override
@@ -83,7 +83,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaults)
     EXPECT_EQ(settings.comm.frameRate, 18);
     EXPECT_EQ(settings.barometer, 101.3f);
     EXPECT_EQ(settings.analog.ecmReferenceVoltage, 4.95f);
-    EXPECT_EQ(settings.graphChannel, (std::array<int, 4> { 0, 1, 2, 3 }));
+    EXPECT_EQ(settings.graphChannel, (std::array<int, 4>{0, 1, 2, 3}));
     EXPECT_EQ(settings.quickSave.defaultComment, "Quick Save File");
     EXPECT_EQ(settings.analog.custom[1].longName, "Analog Input 5 Pressure Sensor");
     EXPECT_FALSE(fs::exists(Path()));
@@ -107,12 +107,12 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreMendedAndWrittenBackMended)
     EXPECT_EQ(settings.analog.smoothing[1], 0);
     EXPECT_EQ(settings.analog.smoothing[2], 0);
     EXPECT_EQ(settings.analog.offsetVolts[3], 0.75f); // the offset byte treats it as 0
-    EXPECT_EQ(settings.graphChannel, (std::array<int, 4> { 0, 22, 2, 3 }));
+    EXPECT_EQ(settings.graphChannel, (std::array<int, 4>{0, 22, 2, 3}));
 
     ASSERT_TRUE(File().Write(settings));
     const std::string text = Contents();
-    for (const char* line : { "FrameRate=30", "ECMReferenceVoltage=5.23999977111816", "Analog1=2",
-             "Analog2Filt=0", "Analog3Filt=0", "Graph1Channel=0" })
+    for (const char* line : {"FrameRate=30", "ECMReferenceVoltage=5.23999977111816", "Analog1=2",
+             "Analog2Filt=0", "Analog3Filt=0", "Graph1Channel=0"})
         EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line;
 
     EXPECT_EQ(ReadFrom("[Comm]\nFrameRate=2\n").comm.frameRate, 5);
@@ -126,12 +126,12 @@ TEST_F(SettingsFileTest, CorrectionGaugeOnlyWhereTheLoggerSendsIt)
         int gauge;
     };
     const Case cases[] = {
-        { "[Custom]\nLV8Gauge=4\n", 0 },
-        { "[Custom]\nLV8Gauge=4\n[Debug]\nSpoolcraft=1\n", 4 },
-        { "[Custom]\nLV8Gauge=4\n[Data]\nMAFRangeIndex=3\n", 4 },
-        { "[Custom]\nLV8Gauge=3\n", 3 },
-        { "[Custom]\nLV8Gauge=5\n[Debug]\nSpoolcraft=1\n", 0 },
-        { "[Custom]\nLV8Gauge=-1\n", 0 },
+        {"[Custom]\nLV8Gauge=4\n", 0},
+        {"[Custom]\nLV8Gauge=4\n[Debug]\nSpoolcraft=1\n", 4},
+        {"[Custom]\nLV8Gauge=4\n[Data]\nMAFRangeIndex=3\n", 4},
+        {"[Custom]\nLV8Gauge=3\n", 3},
+        {"[Custom]\nLV8Gauge=5\n[Debug]\nSpoolcraft=1\n", 0},
+        {"[Custom]\nLV8Gauge=-1\n", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadFrom(c.text).lv8Gauge, c.gauge) << c.text;
@@ -155,10 +155,10 @@ TEST_F(SettingsFileTest, EveryKeyReachesItsOwnField)
     EXPECT_EQ(s.glancer.displayGLCGComms, true);
     EXPECT_FALSE(s.comm.autoPort);
     EXPECT_EQ(s.comm.port, 4);
-    EXPECT_EQ(s.graphChannel, (std::array<int, 4> { 4, 5, 6, 7 }));
-    EXPECT_EQ(s.analog.sensorType, (std::array<int, 5> { 1, 2, 1, 4, 8 }));
-    EXPECT_EQ(s.analog.smoothing, (std::array<int, 5> { 1, 2, 3, 0, 1 }));
-    EXPECT_EQ(s.analog.offsetVolts, (std::array<float, 5> { 0.125f, -0.25f, 0.375f, -0.5f, 0.5f }));
+    EXPECT_EQ(s.graphChannel, (std::array<int, 4>{4, 5, 6, 7}));
+    EXPECT_EQ(s.analog.sensorType, (std::array<int, 5>{1, 2, 1, 4, 8}));
+    EXPECT_EQ(s.analog.smoothing, (std::array<int, 5>{1, 2, 3, 0, 1}));
+    EXPECT_EQ(s.analog.offsetVolts, (std::array<float, 5>{0.125f, -0.25f, 0.375f, -0.5f, 0.5f}));
     EXPECT_EQ(s.analog.custom[0].tag, "FP4");
     EXPECT_EQ(s.analog.custom[0].graphMax, 4.0f);
     EXPECT_EQ(s.analog.custom[1].longName, "Oil Pressure (In 5)");
@@ -195,8 +195,8 @@ TEST_F(SettingsFileTest, FullWriteKeepsEveryOtherLineByteForByte)
             changed.push_back(newLines[i]);
     }
     EXPECT_EQ(changed,
-        (std::vector<std::string> { "Page=0", "Barometer=101.300003051758", "R7Serial=4321",
-            "TPS=3.5", "FileSerialNumber=18", "CustomAnalog5Tag=XY5" }));
+        (std::vector<std::string>{"Page=0", "Barometer=101.300003051758", "R7Serial=4321",
+            "TPS=3.5", "FileSerialNumber=18", "CustomAnalog5Tag=XY5"}));
 }
 
 TEST_F(SettingsFileTest, HostileFileLoadsWithDefaultsForBadKeys)
@@ -217,12 +217,12 @@ TEST_F(SettingsFileTest, HostileFileLoadsWithDefaultsForBadKeys)
     EXPECT_EQ(s.afrChartMin, d.afrChartMin);
     EXPECT_EQ(s.boostChartMax, d.boostChartMax);
     EXPECT_EQ(s.startupPage, d.startupPage);
-    EXPECT_EQ(s.analog.sensorType, (std::array<int, 5> { 0, 2, 0, 0, 0 }));
-    EXPECT_EQ(s.analog.smoothing, (std::array<int, 5> { 0, 0, 3, 0, 0 }));
+    EXPECT_EQ(s.analog.sensorType, (std::array<int, 5>{0, 2, 0, 0, 0}));
+    EXPECT_EQ(s.analog.smoothing, (std::array<int, 5>{0, 0, 3, 0, 0}));
     EXPECT_EQ(s.analog.offsetVolts[0], 0.0f);
     EXPECT_EQ(s.quickSave.defaultComment, "  spaced \x01 comment");
     EXPECT_EQ(s.quickSave.fileSerialNumber, 0);
-    EXPECT_EQ(s.graphChannel, (std::array<int, 4> { 0, 9, 2, 3 }));
+    EXPECT_EQ(s.graphChannel, (std::array<int, 4>{0, 9, 2, 3}));
     EXPECT_EQ(s.rpmWarningThreshold, 6000.0f);
     EXPECT_EQ(s.triggers.tps, d.triggers.tps);
     EXPECT_EQ(s.triggers.knr, 1.5f);
@@ -275,16 +275,16 @@ TEST_F(SettingsFileTest, PartialWritesStoreOnlyTheirKeys)
         const char* text;
     };
     const Case cases[] = {
-        { &SettingsFile::WriteOptions,
+        {&SettingsFile::WriteOptions,
             "[Comm]\nAutoPort=1\n\n[GlancerConfig]\nDisplayWB=0\nDisplayMAP=0\nDisplayBoost=0\n"
-            "DisplayEGT=1\nDisplayAutoBaro=1\nDisplayGLCG_Comms=1\n" },
-        { &SettingsFile::WriteAnalogAdjustment,
+            "DisplayEGT=1\nDisplayAutoBaro=1\nDisplayGLCG_Comms=1\n"},
+        {&SettingsFile::WriteAnalogAdjustment,
             "[Data]\nECMReferenceVoltage=4.94999980926514\n\n[AnalogChannels]\n"
             "Analog1OffsetVolts=0\nAnalog2OffsetVolts=-0.5\nAnalog3OffsetVolts=0\n"
-            "Analog4OffsetVolts=0\nAnalog5OffsetVolts=0\n" },
-        { &SettingsFile::WriteQuickSave,
+            "Analog4OffsetVolts=0\nAnalog5OffsetVolts=0\n"},
+        {&SettingsFile::WriteQuickSave,
             "[QuickSave]\nDefaultFilename=QuickSave\nDefaultComment=Quick Save File\n"
-            "FileSerialNumber=5\nAutosaveAfterRecording=0\n" },
+            "FileSerialNumber=5\nAutosaveAfterRecording=0\n"},
     };
     for (const auto& c : cases) {
         fs::remove(Path());

@@ -7,9 +7,9 @@ namespace {
 
 TEST(SimArguments, OptionsMirrorTheSimulatorsSettings)
 {
-    const SimArguments a = parseSimArguments({ "--serial", "1234", "--version", "1.9",
-        "--frame-type", "P", "--instant", "--silent-after", "20", "--short-frames", "--surplus",
-        "3", "--junk", "--slow", "250", "--bad-readback" });
+    const SimArguments a = parseSimArguments(
+        {"--serial", "1234", "--version", "1.9", "--frame-type", "P", "--instant", "--silent-after",
+            "20", "--short-frames", "--surplus", "3", "--junk", "--slow", "250", "--bad-readback"});
     ASSERT_EQ(a.error, "");
     EXPECT_FALSE(a.help);
     EXPECT_EQ(a.options.serialNumber, 1234);
@@ -28,14 +28,14 @@ TEST(SimArguments, OptionsMirrorTheSimulatorsSettings)
     EXPECT_EQ(defaults.error, "");
     EXPECT_TRUE(defaults.options.paced);
     EXPECT_EQ(defaults.options.frameType, 'G');
-    EXPECT_TRUE(parseSimArguments({ "--help" }).help);
+    EXPECT_TRUE(parseSimArguments({"--help"}).help);
 }
 
 TEST(SimArguments, BadCommandLinesAreReported)
 {
-    for (const auto& args : std::vector<std::vector<std::string>> { { "--serial" },
-             { "--serial", "70000" }, { "--version", "4" }, { "--frame-type", "X" },
-             { "--slow", "-1" }, { "--what" }, { "--surplus", "3x" } })
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--serial"},
+             {"--serial", "70000"}, {"--version", "4"}, {"--frame-type", "X"}, {"--slow", "-1"},
+             {"--what"}, {"--surplus", "3x"}})
         EXPECT_NE(parseSimArguments(args).error, "") << args[0];
 }
 

@@ -62,23 +62,21 @@ TEST(SimLogger, IdentifyAnswersVersionAndFrameType)
     struct Case {
         std::uint8_t major, minor, type;
     };
-    for (const Case c :
-        { Case { 4, 6, 'G' }, Case { 4, 5, 'G' }, Case { 1, 9, 'P' }, Case { 3, 0, 'G' } }) {
+    for (const Case c : {Case{4, 6, 'G'}, Case{4, 5, 'G'}, Case{1, 9, 'P'}, Case{3, 0, 'G'}}) {
         SimOptions o = instant();
         o.versionMajor = c.major;
         o.versionMinor = c.minor;
         o.frameType = c.type;
         Console console(o);
         EXPECT_EQ(
-            console.ask(sp::identify()), (std::vector<std::uint8_t> { c.major, c.minor, c.type }));
+            console.ask(sp::identify()), (std::vector<std::uint8_t>{c.major, c.minor, c.type}));
     }
-    EXPECT_EQ(Console().ask(sp::identify()), (std::vector<std::uint8_t> { 4, 6, 'G' }))
-        << "defaults";
+    EXPECT_EQ(Console().ask(sp::identify()), (std::vector<std::uint8_t>{4, 6, 'G'})) << "defaults";
 }
 
 TEST(SimLogger, FrameRequestIsCheckedAndItsSettingsKept)
 {
-    std::array<std::uint8_t, 35> settings {};
+    std::array<std::uint8_t, 35> settings{};
     for (std::size_t i = 1; i <= 5; ++i)
         settings[i] = static_cast<std::uint8_t>(i);
     settings[6] = 101;
@@ -99,7 +97,7 @@ TEST(SimLogger, FrameRequestIsCheckedAndItsSettingsKept)
     EXPECT_EQ(console.ask(good).size(), 180u) << "the next good request is answered";
     const auto& kept = console.sim.lastFrameRequest();
     ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(kept->sensorTypes, (std::array<std::uint8_t, 5> { 1, 2, 3, 4, 5 }));
+    EXPECT_EQ(kept->sensorTypes, (std::array<std::uint8_t, 5>{1, 2, 3, 4, 5}));
     EXPECT_EQ(kept->barometerKpa, 101);
     EXPECT_EQ(kept->optionBits, 0x9E);
     EXPECT_EQ(kept->tpsTrigger, 149);
@@ -111,11 +109,11 @@ TEST(SimLogger, FrameRequestIsCheckedAndItsSettingsKept)
 
 TEST(SimLogger, OneByteRequestGetsAFrameOfTheFrameType)
 {
-    for (const std::uint8_t type : { std::uint8_t { 'P' }, std::uint8_t { 'G' } }) {
+    for (const std::uint8_t type : {std::uint8_t{'P'}, std::uint8_t{'G'}}) {
         SimOptions o = instant();
         o.frameType = type;
         Console console(o);
-        const auto frame = console.ask({ 'K' });
+        const auto frame = console.ask({'K'});
         EXPECT_EQ(frame.size(), type == 'P' ? 123u : 180u);
         EXPECT_EQ(console.sim.counters().shortFrameRequests, 1);
     }
@@ -172,20 +170,20 @@ TEST(SimLogger, EveryCommandTypeRepliesWithItsLength)
         std::vector<std::uint8_t> packet;
         std::size_t replyLength;
     };
-    const std::vector<Case> cases {
-        { "0 memory byte write", sp::command(0, 0x200, 7), 1 },
-        { "2 memory read", sp::command(2, 606, 2), 3 },
-        { "6 parameter byte write", sp::command(6, 11, 150), 1 },
-        { "7 parameter block read", sp::command(7, 0, 35), 35 },
-        { "8 parameter block write", sp::writePacket(8, 0, std::vector<std::uint8_t>(35, 9)), 1 },
-        { "9 image block read", sp::command(9, 128, 64), 64 },
-        { "10 image block write", sp::writePacket(10, 64, std::vector<std::uint8_t>(64, 3)), 1 },
-        { "11 image read", sp::imageRead(0, 4096), 4097 },
-        { "13 connect block", sp::command(13, 0, 35), 36 },
-        { "14 log directory", sp::command(14, 0, 0), 10 },
-        { "15 log reset", sp::command(15, 0, 0), 0 },
-        { "16 log read", sp::logRead(16384, 16384), 16384 },
-        { "5 unknown", sp::command(5, 0, 0), 0 },
+    const std::vector<Case> cases{
+        {"0 memory byte write", sp::command(0, 0x200, 7), 1},
+        {"2 memory read", sp::command(2, 606, 2), 3},
+        {"6 parameter byte write", sp::command(6, 11, 150), 1},
+        {"7 parameter block read", sp::command(7, 0, 35), 35},
+        {"8 parameter block write", sp::writePacket(8, 0, std::vector<std::uint8_t>(35, 9)), 1},
+        {"9 image block read", sp::command(9, 128, 64), 64},
+        {"10 image block write", sp::writePacket(10, 64, std::vector<std::uint8_t>(64, 3)), 1},
+        {"11 image read", sp::imageRead(0, 4096), 4097},
+        {"13 connect block", sp::command(13, 0, 35), 36},
+        {"14 log directory", sp::command(14, 0, 0), 10},
+        {"15 log reset", sp::command(15, 0, 0), 0},
+        {"16 log read", sp::logRead(16384, 16384), 16384},
+        {"5 unknown", sp::command(5, 0, 0), 0},
     };
     for (const Case& c : cases) {
         Console console;
@@ -201,7 +199,7 @@ TEST(SimLogger, CommandsReadAndWriteTheLoggersState)
     EXPECT_EQ(serial[0], 0x9C);
     EXPECT_EQ(serial[1], 0x40);
 
-    EXPECT_EQ(console.ask(sp::command(6, 11, 150)), std::vector<std::uint8_t> { 150 });
+    EXPECT_EQ(console.ask(sp::command(6, 11, 150)), std::vector<std::uint8_t>{150});
     EXPECT_EQ(console.sim.parameterBlock()[11], 150);
 
     std::vector<std::uint8_t> params(35);
@@ -236,7 +234,7 @@ TEST(SimLogger, LogDirectoryAgreesWithTheLogMemory)
 {
     Console console;
     const auto directory = console.ask(sp::command(14, 0, 0));
-    EXPECT_EQ(directory, (std::vector<std::uint8_t> { 3, 0, 0x01, 0x2C, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(directory, (std::vector<std::uint8_t>{3, 0, 0x01, 0x2C, 0, 0, 0, 0, 0, 0}));
 
     std::vector<std::uint8_t> memory;
     const std::uint32_t total = 300 * 256;
@@ -246,14 +244,14 @@ TEST(SimLogger, LogDirectoryAgreesWithTheLogMemory)
         memory.insert(memory.end(), chunk.begin(), chunk.end());
     }
     ASSERT_EQ(memory.size(), total);
-    std::vector<std::size_t> logStarts { 0 };
+    std::vector<std::size_t> logStarts{0};
     for (std::size_t b = 0; b < 300; ++b) {
         EXPECT_EQ(memory[b * 256], 'K');
         if (b > 0
             && memory[b * 256 + 4] != static_cast<std::uint8_t>(memory[(b - 1) * 256 + 4] + 1))
             logStarts.push_back(b);
     }
-    EXPECT_EQ(logStarts, (std::vector<std::size_t> { 0, 100, 220 }));
+    EXPECT_EQ(logStarts, (std::vector<std::size_t>{0, 100, 220}));
 
     EXPECT_TRUE(console.ask(sp::logRead(0, 16385)).empty()) << "more than 16384 bytes is refused";
     EXPECT_TRUE(console.ask(sp::command(15, 0, 0)).empty());
@@ -264,13 +262,13 @@ TEST(SimLogger, LogDirectoryAgreesWithTheLogMemory)
 TEST(SimLogger, SplitInputGivesTheSameReplies)
 {
     std::vector<std::uint8_t> talk = sp::identify();
-    for (const auto& p : { sp::command(13, 0, 35), sp::command(2, 606, 2), sp::frameRequest(),
-             sp::writePacket(10, 5, { 1, 2, 3 }), sp::command(14, 0, 0) })
+    for (const auto& p : {sp::command(13, 0, 35), sp::command(2, 606, 2), sp::frameRequest(),
+             sp::writePacket(10, 5, {1, 2, 3}), sp::command(14, 0, 0)})
         talk.insert(talk.end(), p.begin(), p.end());
 
     Console whole;
     const auto expected = whole.ask(talk);
-    for (const std::size_t piece : { 1u, 2u, 7u, 31u, 33u }) {
+    for (const std::size_t piece : {1u, 2u, 7u, 31u, 33u}) {
         Console split;
         for (std::size_t at = 0; at < talk.size(); at += piece) {
             const std::size_t end = std::min(talk.size(), at + piece);
@@ -295,7 +293,7 @@ TEST(SimLogger, JunkNeverStopsTheNextRequest)
         if (round % 2 == 1)
             junk.push_back(0x96); // a packet start cut short
         (void)console.ask(junk, 30);
-        EXPECT_EQ(console.ask(sp::identify()), (std::vector<std::uint8_t> { 4, 6, 'G' }))
+        EXPECT_EQ(console.ask(sp::identify()), (std::vector<std::uint8_t>{4, 6, 'G'}))
             << "round " << round;
     }
     Console flood;
@@ -308,7 +306,7 @@ TEST(SimLogger, JunkNeverStopsTheNextRequest)
 TEST(SimLogger, LoneKIsAFrameRequestOnlyWithQuietAroundIt)
 {
     Console console;
-    console.send({ 'K' });
+    console.send({'K'});
     EXPECT_EQ(console.wait(1).size(), 0u) << "the logger waits to see whether a block follows";
     EXPECT_EQ(console.wait(1).size(), 0u);
     EXPECT_EQ(console.wait(10).size(), 180u);
@@ -343,7 +341,7 @@ TEST(SimLogger, FaultsShowOnTheLine)
     const auto second = noisy.ask(sp::identify());
     ASSERT_EQ(second.size(), 6u);
     EXPECT_EQ(std::vector<std::uint8_t>(second.begin() + 3, second.end()),
-        (std::vector<std::uint8_t> { 4, 6, 'G' }));
+        (std::vector<std::uint8_t>{4, 6, 'G'}));
 
     SimOptions slow = instant();
     slow.slowReplyMs = 300;

@@ -28,7 +28,7 @@ protected:
 
     VirtualClock clock;
     NullEventPump pump;
-    SimSerialPort port { SimOptions {}, clock, pump };
+    SimSerialPort port{SimOptions{}, clock, pump};
 };
 
 TEST_F(SimPortTest, PacedFrameTakesAboutSixteenMilliseconds)
@@ -82,12 +82,12 @@ TEST_F(SimPortTest, WorksThroughTheBasePortWaits)
     ASSERT_TRUE(port.open());
     send(sp::identify());
     ASSERT_TRUE(port.waitForBytes(3, 100));
-    std::uint8_t reply[3] {};
+    std::uint8_t reply[3]{};
     ASSERT_EQ(port.read(reply, 3), 3);
     EXPECT_EQ(reply[2], 'G');
 
     send(sp::command(2, 606, 2));
-    std::uint8_t serial[3] {};
+    std::uint8_t serial[3]{};
     ASSERT_EQ(port.read(serial, 3), 3);
     EXPECT_EQ(serial[0] * 256 + serial[1], 40000);
     EXPECT_EQ(port.logger().counters().commands[2], 1);

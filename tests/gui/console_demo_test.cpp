@@ -22,7 +22,8 @@ void screenshot(QWidget& window, const char* name)
 {
     const QString folder = qEnvironmentVariable("TALLYHAWK_SCREENSHOTS");
     if (!folder.isEmpty())
-        window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        window.grab().save(
+            folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 } // namespace

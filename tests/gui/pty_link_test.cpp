@@ -17,13 +17,13 @@ namespace {
 
 class QuietShell final : public th::Shell {
 public:
-    void beep() override {}
-    void tone(int, int) override {}
-    void messageBox(const std::string&, const std::string&) override {}
+    void beep() override { }
+    void tone(int, int) override { }
+    void messageBox(const std::string&, const std::string&) override { }
     void setStatusText(int panel, const std::string& text) override { texts[panel] = text; }
-    void repaintLinkIndicator(int) override {}
-    void setWindowTitle(const std::string&) override {}
-    void debugTrace(const std::string&) override {}
+    void repaintLinkIndicator(int) override { }
+    void setWindowTitle(const std::string&) override { }
+    void debugTrace(const std::string&) override { }
     std::string texts[4];
 };
 
