@@ -2,6 +2,7 @@
 
 #include "frame/sensor_lists.h"
 #include "settings/settings.h"
+#include "ui/qt_text.h"
 #include "widgets/numeric_label.h"
 
 #include <QButtonGroup>
@@ -19,11 +20,6 @@
 namespace th {
 
 namespace {
-
-QString text(std::string_view view)
-{
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 QSpinBox* makeSpinBox(const char* name, int min, int max, QWidget* parent)
 {
@@ -96,17 +92,17 @@ QWidget* ConfigPage::buildAnalogGroup()
 {
     auto* box = new QGroupBox(QStringLiteral("Analog Input Settings"), this);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(new QLabel(text(kSmoothingColumnCaption), box), 0, 2);
+    grid->addWidget(new QLabel(ToQString(kSmoothingColumnCaption), box), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Volts"), box), 0, 3);
     for (int i = 0; i < kAnalogInputCount; ++i) {
         const auto n = static_cast<std::size_t>(i);
-        grid->addWidget(new QLabel(text(SensorListLabel(i)), box), i + 1, 0);
+        grid->addWidget(new QLabel(ToQString(SensorListLabel(i)), box), i + 1, 0);
         cbAnalog_[n] = new QComboBox(box);
         cbAnalog_[n]->setObjectName(QStringLiteral("cbAnalog%1").arg(i + 1));
         cbAnFilt_[n] = new QComboBox(box);
         cbAnFilt_[n]->setObjectName(QStringLiteral("cbAnFilt%1").arg(i + 1));
         for (std::string_view item : SmoothingItems())
-            cbAnFilt_[n]->addItem(text(item));
+            cbAnFilt_[n]->addItem(ToQString(item));
         nlAnalog_[n] = new NumericLabel(box);
         nlAnalog_[n]->setObjectName(QStringLiteral("nlAnalog%1").arg(i + 1));
         nlAnalog_[n]->setMinimumWidth(64);
@@ -127,13 +123,13 @@ QWidget* ConfigPage::buildAnalogGroup()
 
 QWidget* ConfigPage::buildMafGroup()
 {
-    auto* box = new QGroupBox(text(kMafRangeCaption), this);
+    auto* box = new QGroupBox(ToQString(kMafRangeCaption), this);
     box->setObjectName(QStringLiteral("MAFRangeRadioGroup"));
     auto* column = new QVBoxLayout(box);
     mafRange_ = new QButtonGroup(box);
     int index = 0;
     for (std::string_view item : MafRangeItems()) {
-        auto* button = new QRadioButton(text(item), box);
+        auto* button = new QRadioButton(ToQString(item), box);
         mafRange_->addButton(button, index++);
         column->addWidget(button);
     }
@@ -179,8 +175,7 @@ void ConfigPage::showVolts(const DataPage& page)
     for (std::size_t i = 0; i < nlAnalog_.size(); ++i) {
         const auto field = static_cast<DataField>(static_cast<std::size_t>(DataField::Analog1) + i);
         const std::string_view value = page.Field(field).Text();
-        nlAnalog_[i]->setValueText(
-            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        nlAnalog_[i]->setValueText(ToQString(value));
     }
 }
 

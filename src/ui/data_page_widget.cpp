@@ -1,5 +1,6 @@
 #include "ui/data_page_widget.h"
 
+#include "ui/qt_text.h"
 #include "widgets/numeric_label.h"
 
 #include <QCheckBox>
@@ -11,11 +12,6 @@
 namespace th {
 
 namespace {
-
-QString text(std::string_view view)
-{
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 constexpr auto kFirstCell = static_cast<std::size_t>(DataField::BlmCell0);
 constexpr auto kLastCell = static_cast<std::size_t>(DataField::BlmCell15);
@@ -41,9 +37,9 @@ DataPageWidget::DataPageWidget(QWidget* parent)
 NumericLabel* DataPageWidget::makeField(const DataFieldDef& def, QWidget* parent)
 {
     auto* label = new NumericLabel(parent);
-    label->setObjectName(text(def.objectName));
-    label->setCaption(text(def.caption));
-    label->setUnit(text(def.unit));
+    label->setObjectName(ToQString(def.objectName));
+    label->setCaption(ToQString(def.caption));
+    label->setUnit(ToQString(def.unit));
     fields_[static_cast<std::size_t>(def.field)] = label;
     return label;
 }
@@ -90,8 +86,8 @@ QWidget* DataPageWidget::buildFlags()
     grid->setVerticalSpacing(2);
     int index = 0;
     for (const StatusFlagDef& def : StatusFlagDefs()) {
-        auto* check = new QCheckBox(text(def.caption), box);
-        check->setObjectName(text(def.checkBox));
+        auto* check = new QCheckBox(ToQString(def.caption), box);
+        check->setObjectName(ToQString(def.checkBox));
         // A lamp, not a control: the frame sets it.
         check->setAttribute(Qt::WA_TransparentForMouseEvents);
         check->setFocusPolicy(Qt::NoFocus);
@@ -128,10 +124,10 @@ void DataPageWidget::show(const DataPage& page, const StatusFlags& flags)
         label->setVisible(state.visible);
         if (!state.visible)
             continue;
-        label->setValueText(text(state.Text()));
-        if (label->caption() != text(state.caption))
-            label->setCaption(text(state.caption));
-        label->setUnit(text(state.unit));
+        label->setValueText(ToQString(state.Text()));
+        if (label->caption() != ToQString(state.caption))
+            label->setCaption(ToQString(state.caption));
+        label->setUnit(ToQString(state.unit));
         if (i >= kFirstCell && i <= kLastCell)
             label->setValueBackground(
                 state.highlighted ? QColor(Qt::yellow) : palette().color(QPalette::Button));

@@ -1,5 +1,7 @@
 #include "ui/trouble_codes_page.h"
 
+#include "ui/qt_text.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,7 +53,7 @@ void TroubleCodesPage::show(const TroubleCodeView& view)
 {
     for (int i = 0; i < kTroubleCodeRows; ++i) {
         const std::string_view row = view.rows[static_cast<std::size_t>(i)];
-        const QString text = QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
+        const QString text = ToQString(row);
         QTableWidgetItem* item = grid_->item(i, 0);
         if (item->text() != text)
             item->setText(text);
