@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace th {
@@ -53,8 +54,9 @@ constexpr int kCtrlBLine = 12;
 HelpPage::HelpPage(QWidget* parent)
     : QWidget(parent)
 {
-    auto* group = new QGroupBox(QStringLiteral("Keyboard Shortcuts"), this);
+    auto* group = new QGroupBox(QStringLiteral("Keyboard Shortcuts"));
     auto* lines = new QVBoxLayout(group);
+    lines->setSpacing(6);
     int index = 0;
     for (const char* text : kShortcutTexts) {
         auto* label = new QLabel(QString::fromLatin1(text), group);
@@ -79,8 +81,13 @@ HelpPage::HelpPage(QWidget* parent)
     buttons->addWidget(btnReflash_);
     buttons->addStretch();
 
+    // The wrapped texts need more height than the page has: let them scroll.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(group);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
     setBarometerHint(101.3f);
 }
