@@ -76,11 +76,11 @@ public:
     void beep() override { }
     void tone(int, int) override { }
     void messageBox(const std::string&, const std::string&) override { }
-    void setStatusText(int, const std::string& text) override
+    void setStatusText(th::StatusPanel, const std::string& text) override
     {
         benchmark::DoNotOptimize(text.data());
     }
-    void repaintLinkIndicator(int) override { }
+    void repaintLinkIndicator(th::LinkIndicator) override { }
     void setWindowTitle(const std::string&) override { }
     void debugTrace(const std::string&) override { }
 };
@@ -94,6 +94,23 @@ public:
         benchmark::DoNotOptimize(frame);
         handed += n;
     }
+    // The link's own cost is measured: every other duty does nothing here.
+    void autoRecordHoldStep() override { }
+    void messageWindowStep() override { }
+    bool triggerTest() override { return false; }
+    void postTriggerSecond(bool) override { }
+    void postTriggerLabel() override { }
+    void thirdTickDuties() override { }
+    void autoRecordStart(bool) override { }
+    void statusTexts() override { }
+    void buttonStates() override { }
+    void enablePortBox(bool) override { }
+    void rereadSettings() override { }
+    void calibrationAdopted() override { }
+    void gaugeUpdateWithoutFrame() override { }
+    void chartPacing() override { }
+    void reviewCommand() override { }
+    void pendingReplyDelivered(std::span<const std::uint8_t>) override { }
     long long handed = 0;
 };
 
@@ -120,7 +137,7 @@ void BM_PollTickWithFrame(benchmark::State& state)
     th::Settings settings;
     MonitoringHooks hooks;
     th::CalibrationState calibration;
-    th::Link link(port, shell, settings, hooks, calibration);
+    th::Link link(port, clock, shell, settings, hooks, calibration);
     (void)port.open();
     while (hooks.handed == 0) { // connect: identify, decide, first request, first frame
         link.PollLogger();

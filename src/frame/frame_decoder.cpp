@@ -89,10 +89,10 @@ void FrameDecoder::DecodeTuneFields(const std::uint8_t* frame, const DisplayRule
 
 void FrameDecoder::DecodeElapsed(const std::uint8_t* frame, OperatingMode mode, float timeOrigin)
 {
-    // One rounding: the 32-bit count is exact in double, where a float would drop digits
-    // after some hours of logger uptime.
-    const auto milliseconds = static_cast<double>(ReadU32(frame, frame_byte::kFrameTime));
-    decoded_.live.frameTime = static_cast<float>(milliseconds * 0.001);
+    // The count becomes a float first, then the product is rounded: past 2^24 ms of logger
+    // uptime this drops digits, exactly as every other reader of these frames does.
+    const auto milliseconds = static_cast<float>(ReadU32(frame, frame_byte::kFrameTime));
+    decoded_.live.frameTime = MulF(milliseconds, 0.001);
     ElapsedTime& elapsed = decoded_.elapsed;
     elapsed.shown = !IsPolling(mode);
     if (!elapsed.shown) {

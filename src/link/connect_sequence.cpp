@@ -44,7 +44,7 @@ void Link::stepAwaitIdentity()
         state_.missedTicks = 0;
         ++state_.frameTally;
         state_.connected = true;
-        state_.linkIndicator = 1;
+        state_.linkIndicator = LinkIndicator::Connected;
     } else {
         ++state_.missedTicks;
     }
@@ -52,7 +52,7 @@ void Link::stepAwaitIdentity()
         state_.commState = CommState::Decide;
         state_.missedTicks = 0;
         state_.connected = false;
-        state_.linkIndicator = 0;
+        state_.linkIndicator = LinkIndicator::NotConnected;
         showNoLink();
     }
 }

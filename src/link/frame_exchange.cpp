@@ -135,11 +135,8 @@ void Link::servePendingCommand()
     const int r = serving_.replyLength;
     if (r > 0) {
         if (port_.waitForBytes(r, kQueuedReplyWaitMs) && port_.read(queuedReply_.data(), r) == r
-            && !serving_.destination.empty()) {
-            const auto n = std::min(serving_.destination.size(), static_cast<std::size_t>(r));
-            std::copy_n(queuedReply_.begin(), n, serving_.destination.begin());
-            hooks_.pendingReplyDelivered();
-        }
+            && serving_.keepReply)
+            hooks_.pendingReplyDelivered(std::span(queuedReply_.data(), static_cast<std::size_t>(r)));
     } else {
         // Nothing awaited, yet the logger answers one byte: let the command leave before the
         // purges, and take that byte so it cannot land at the head of the next frame.
@@ -165,7 +162,7 @@ void Link::handOff(int n)
     }
     hooks_.chartPacing();
     if (!stopped)
-        state_.linkIndicator = 1;
+        state_.linkIndicator = LinkIndicator::Connected;
 }
 
 void Link::linkLost()
@@ -173,7 +170,7 @@ void Link::linkLost()
     state_.missedTicks = 0;
     state_.connected = false;
     state_.commState = CommState::Start;
-    state_.linkIndicator = 0;
+    state_.linkIndicator = LinkIndicator::NotConnected;
     showNoLink();
     hooks_.reviewCommand();
 }

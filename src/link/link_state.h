@@ -1,13 +1,18 @@
 #pragma once
 
 #include "link/protocol.h"
+#include "link/shell.h"
 #include "tune/calibration_state.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace th {
+
+// The window title until a logger or a log names itself.
+inline constexpr std::string_view kConsoleTitle = "Tallyhawk Console";
 
 enum class CommState {
     Start = 0,
@@ -37,12 +42,12 @@ struct LinkState {
     std::uint8_t frameType = 0;
     ConnectBlock connectBlock;
     std::uint16_t loggerSerial = 0;
-    std::string titleText = "Tallyhawk Console";
+    std::string titleText{kConsoleTitle};
     bool connected = false;
     int missedTicks = 0;
     int shortReads = 0;
-    int linkIndicator = 0; // 0 none, 1 connected, 2 recording
-    int paintedIndicator = 0;
+    LinkIndicator linkIndicator = LinkIndicator::NotConnected;
+    LinkIndicator paintedIndicator = LinkIndicator::NotConnected;
     int frameTally = 0;
     int framesPerSecond = 0;
     std::uint32_t sampleTime = 0;

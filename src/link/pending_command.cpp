@@ -5,8 +5,7 @@
 
 namespace th {
 
-void PendingCommand::store(
-    const std::uint8_t* packet, int length, int replyLength, std::span<std::uint8_t> destination)
+void PendingCommand::store(const std::uint8_t* packet, int length, int replyLength, bool keepReply)
 {
     if (packet == nullptr || length <= 0 || length > kCommandBufferSize) {
         item_.length = 0;
@@ -15,7 +14,7 @@ void PendingCommand::store(
     std::memcpy(item_.packet.data(), packet, static_cast<std::size_t>(length));
     item_.length = length;
     item_.replyLength = std::clamp(replyLength, 0, kMaxReplyLength);
-    item_.destination = destination;
+    item_.keepReply = keepReply;
 }
 
 bool PendingCommand::take(Item& item)
@@ -25,7 +24,7 @@ bool PendingCommand::take(Item& item)
     std::memcpy(item.packet.data(), item_.packet.data(), static_cast<std::size_t>(item_.length));
     item.length = item_.length;
     item.replyLength = item_.replyLength;
-    item.destination = item_.destination;
+    item.keepReply = item_.keepReply;
     item_.length = 0;
     return true;
 }

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 namespace th {
 
 // One command waiting to be sent between two frames. A later command replaces an earlier
-// one that the polling loop has not yet taken.
+// one that the polling loop has not yet taken. The slot keeps no pointer to its caller: the
+// reply arrives ticks later, so the link hands it over through the delivery hook.
 class PendingCommand {
 public:
     static constexpr int kMaxReplyLength = 255;
@@ -18,13 +18,12 @@ public:
         std::array<std::uint8_t, kCommandBufferSize> packet{};
         int length = 0;
         int replyLength = 0;
-        std::span<std::uint8_t> destination; // empty: the reply is not kept
+        bool keepReply = false; // false: the reply is read and dropped
     };
 
     // Copies the packet; a length outside 1..260 leaves the slot empty. The reply length is
     // held within 0..255.
-    void store(const std::uint8_t* packet, int length, int replyLength,
-        std::span<std::uint8_t> destination);
+    void store(const std::uint8_t* packet, int length, int replyLength, bool keepReply);
     // Moves the command out into item and empties the slot; false when it was empty.
     [[nodiscard]] bool take(Item& item);
     void clear() { item_.length = 0; }

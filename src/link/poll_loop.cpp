@@ -7,7 +7,6 @@
 namespace th {
 namespace {
 
-constexpr int kStatusPanelLink = 1;
 constexpr int kThirdTick = 3;
 constexpr std::string_view kFramesPerSecondSuffix = " Frames/Sec ";
 
@@ -29,21 +28,23 @@ private:
 
 } // namespace
 
-Link::Link(SerialPort& port, Shell& shell, Settings& settings, PollHooks& hooks,
+Link::Link(SerialPort& port, Clock& clock, Shell& shell, Settings& settings, PollHooks& hooks,
     CalibrationState& calibration)
     : port_(port)
+    , clock_(clock)
     , shell_(shell)
     , settings_(settings)
     , hooks_(hooks)
     , calibration_(calibration)
-    , sender_(port, shell, settings.comm, hooks, pending_)
+    , sender_(port, shell, settings.comm, hooks, pending_, portOwner_)
 {
     fpsText_.reserve(32); // rebuilt every tick without touching the heap
 }
 
 void Link::PollLogger()
 {
-    if (inTick_)
+    // A tick that falls due during a pumped wait, its own or a transfer's, steps aside.
+    if (inTick_ || portOwner_.held())
         return;
     TickGuard guard(inTick_);
     hooks_.autoRecordHoldStep();
@@ -56,7 +57,7 @@ void Link::PollLogger()
     thirdTickDuties();
     hooks_.autoRecordStart(triggered);
     if (hooks_.statusState() == StatusState::Recording)
-        state_.linkIndicator = 2;
+        state_.linkIndicator = LinkIndicator::Recording;
     hooks_.statusTexts();
     hooks_.buttonStates();
     state_.optionBits = OptionBitsFrom(settings_);
@@ -82,14 +83,24 @@ void Link::ResetForReview()
     ++resets_;
     port_.close();
     state_.connected = false;
-    state_.linkIndicator = 0;
+    state_.linkIndicator = LinkIndicator::NotConnected;
     showNoLink();
     state_.commState = CommState::Start;
 }
 
+void Link::setTitleText(std::string_view title)
+{
+    state_.titleText = title;
+}
+
+void Link::emptyRing()
+{
+    state_.ringFill = 0;
+}
+
 void Link::sampleFramesPerSecond(bool triggered)
 {
-    const std::uint32_t now = port_.clock().nowMs();
+    const std::uint32_t now = clock_.nowMs();
     if (now - state_.sampleTime <= static_cast<std::uint32_t>(kSampleIntervalMs))
         return;
     state_.sampleTime = now;
@@ -114,12 +125,12 @@ void Link::showFramesPerSecond()
     const auto end = std::to_chars(digits, digits + sizeof digits, state_.framesPerSecond).ptr;
     fpsText_.assign(digits, end);
     fpsText_.append(kFramesPerSecondSuffix);
-    shell_.setStatusText(kStatusPanelLink, fpsText_);
+    shell_.setStatusText(StatusPanel::FrameRate, fpsText_);
 }
 
 void Link::showNoLink()
 {
-    shell_.setStatusText(kStatusPanelLink, noLinkText_);
+    shell_.setStatusText(StatusPanel::FrameRate, noLinkText_);
 }
 
 void Link::repaintIndicator()

@@ -4,6 +4,7 @@
 #include "link/link_state.h"
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
+#include "link/port_hold.h"
 #include "link/protocol.h"
 #include "link/send_command.h"
 #include "link/serial_port.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace th {
 
@@ -31,7 +33,7 @@ public:
     static constexpr int kConnectExtraWaitMs = 50;
     static constexpr int kSerialWaitMs = 100;
 
-    Link(SerialPort& port, Shell& shell, Settings& settings, PollHooks& hooks,
+    Link(SerialPort& port, Clock& clock, Shell& shell, Settings& settings, PollHooks& hooks,
         CalibrationState& calibration);
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
@@ -48,7 +50,13 @@ public:
     void ResetForReview();
 
     [[nodiscard]] const LinkState& state() const { return state_; }
-    LinkState& state() { return state_; }
+    [[nodiscard]] bool atStart() const { return state_.commState == CommState::Start; }
+    // A transfer outside the tick holds the port through this; see PortHold.
+    [[nodiscard]] PortOwner& portOwner() { return portOwner_; }
+    [[nodiscard]] bool portHeld() const { return portOwner_.held(); }
+    void setTitleText(std::string_view title);
+    // The Monitor command starts the ring afresh.
+    void emptyRing();
     PendingCommand& pendingCommand() { return pending_; }
     BlockWriteQueue& blockWriteQueue() { return blockQueue_; }
     // The shared buffer user commands build their packets in before SendCommand.
@@ -91,11 +99,13 @@ private:
     void linkLost();
 
     SerialPort& port_;
+    Clock& clock_;
     Shell& shell_;
     Settings& settings_;
     PollHooks& hooks_;
     CalibrationState& calibration_;
     LinkState state_;
+    PortOwner portOwner_;
     PendingCommand pending_;
     BlockWriteQueue blockQueue_;
     CommandBuffer commandBuffer_;

@@ -15,13 +15,14 @@ constexpr int kAfterReplyMs = 5;
 
 } // namespace
 
-CommandSender::CommandSender(
-    SerialPort& port, Shell& shell, CommSettings& comm, PollHooks& hooks, PendingCommand& pending)
+CommandSender::CommandSender(SerialPort& port, Shell& shell, CommSettings& comm, PollHooks& hooks,
+    PendingCommand& pending, PortOwner& owner)
     : port_(port)
     , shell_(shell)
     , comm_(comm)
     , hooks_(hooks)
     , pending_(pending)
+    , owner_(owner)
 {
 }
 
@@ -29,7 +30,7 @@ int CommandSender::SendCommand(
     const std::uint8_t* packet, int length, std::span<std::uint8_t> destination, int replyLength)
 {
     if (IsPolling(hooks_.mode())) {
-        pending_.store(packet, length, replyLength, destination);
+        pending_.store(packet, length, replyLength, !destination.empty());
         return -1;
     }
     return sendDirect(packet, length, destination, replyLength);
@@ -38,6 +39,7 @@ int CommandSender::SendCommand(
 int CommandSender::sendDirect(
     const std::uint8_t* packet, int length, std::span<std::uint8_t> destination, int replyLength)
 {
+    const PortHold hold(owner_);
     if (!port_.isOpen() && OpenLoggerPort(port_, comm_) == 0)
         return -1;
     port_.setBaudRate(kBaudRate);

@@ -2,6 +2,7 @@
 
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
+#include "link/port_hold.h"
 #include "link/serial_port.h"
 #include "link/shell.h"
 #include "settings/settings.h"
@@ -20,10 +21,12 @@ public:
     static constexpr int kReplyWaitMs = 500;
 
     CommandSender(SerialPort& port, Shell& shell, CommSettings& comm, PollHooks& hooks,
-        PendingCommand& pending);
+        PendingCommand& pending, PortOwner& owner);
 
     // Returns the first reply byte (0..255) when the whole reply came, -1 otherwise (always
     // -1 while polling, and for a reply length of 0). On -1 the destination is untouched.
+    // While polling the destination is not kept: a reply that is wanted (non-empty
+    // destination) comes later through PollHooks::pendingReplyDelivered.
     [[nodiscard]] int SendCommand(const std::uint8_t* packet, int length,
         std::span<std::uint8_t> destination, int replyLength);
 
@@ -37,6 +40,7 @@ private:
     CommSettings& comm_;
     PollHooks& hooks_;
     PendingCommand& pending_;
+    PortOwner& owner_;
     std::array<std::uint8_t, kReplyBufferSize> reply_{};
 };
 

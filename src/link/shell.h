@@ -4,6 +4,12 @@
 
 namespace th {
 
+// The four panels of the status bar.
+enum class StatusPanel { Indicator = 0, FrameRate = 1, LogState = 2, ReviewPosition = 3 };
+
+// What panel 0 shows of the link.
+enum class LinkIndicator { NotConnected = 0, Connected = 1, Recording = 2 };
+
 // What the user sees or hears, as the core asks for it. The Qt layer implements it
 // with sounds, message boxes and the status bar; tests record the calls.
 class Shell {
@@ -13,9 +19,9 @@ public:
     virtual void beep() = 0;
     virtual void tone(int hz, int ms) = 0;
     virtual void messageBox(const std::string& text, const std::string& title) = 0;
-    virtual void setStatusText(int panel, const std::string& text) = 0;
-    // Panel 0 is drawn from the link indicator (0 none, 1 connected, 2 recording).
-    virtual void repaintLinkIndicator(int indicator) = 0;
+    virtual void setStatusText(StatusPanel panel, const std::string& text) = 0;
+    // Panel 0 is drawn from the link indicator.
+    virtual void repaintLinkIndicator(LinkIndicator indicator) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
     virtual void debugTrace(const std::string& line) = 0;
 };

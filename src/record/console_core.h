@@ -1,5 +1,8 @@
 #pragma once
 
+#include "command/console_commands.h"
+#include "command/settings_commands.h"
+#include "command/startup_timer.h"
 #include "frame/channel_catalogue.h"
 #include "frame/data_page.h"
 #include "frame/frame_decoder.h"
@@ -16,13 +19,15 @@ namespace th {
 
 // All program state, created once at start and passed to whoever needs it.
 struct ConsoleCore {
-    ConsoleCore(
-        SerialPort& port, Shell& shell, SessionView& view, std::filesystem::path settingsPath)
+    ConsoleCore(SerialPort& port, Clock& clock, Shell& shell, SessionView& view,
+        std::filesystem::path settingsPath)
         : settingsFile(std::move(settingsPath))
         , decoder(settings, catalogue)
         , session(
               {settings, settingsFile, settingsState, catalogue, decoder, dataPage, shell, view})
-        , link(port, shell, settings, session, calibration)
+        , link(port, clock, shell, settings, session, calibration)
+        , commands({session, link, settings, settingsFile, settingsState, decoder})
+        , settingsCommands({settings, settingsFile, settingsState, session, link})
     {
         session.attach(link);
     }
@@ -36,6 +41,9 @@ struct ConsoleCore {
     DataPage dataPage;
     Session session;
     Link link;
+    ConsoleCommands commands;
+    SettingsCommands settingsCommands;
+    StartupTimer startupTimer;
 };
 
 } // namespace th

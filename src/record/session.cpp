@@ -31,7 +31,7 @@ void Session::MonitorCommand()
         return;
     }
     status_ = StatusState::Monitoring;
-    if (link_->state().commState == CommState::Start && !port.isOpen()) {
+    if (link_->atStart() && !port.isOpen()) {
         mode_ = OperatingMode::Idle;
         status_ = StatusState::None;
         ReviewCommand();
@@ -40,7 +40,7 @@ void Session::MonitorCommand()
     if (mode_ == OperatingMode::Monitoring)
         return;
     mode_ = OperatingMode::Monitoring;
-    link_->state().ringFill = 0;
+    link_->emptyRing();
 }
 
 void Session::ReviewCommand()
@@ -69,6 +69,33 @@ void Session::AnalogSetup()
 {
     ApplyAnalogSetup(parts_.catalogue, parts_.settings);
 }
+
+void Session::autoRecordHoldStep()
+{
+    if (autoRecordHold_ > 0)
+        --autoRecordHold_;
+}
+
+void Session::messageWindowStep()
+{
+    const bool visible = messageWindow_.Step();
+    parts_.view.showMessageWindow(messageWindow_.text(), visible);
+}
+
+bool Session::triggerTest()
+{
+    return false;
+}
+
+void Session::postTriggerSecond(bool /*triggered*/) { }
+
+void Session::postTriggerLabel() { }
+
+void Session::autoRecordStart(bool /*triggered*/) { }
+
+void Session::chartPacing() { }
+
+void Session::pendingReplyDelivered(std::span<const std::uint8_t> /*reply*/) { }
 
 void Session::thirdTickDuties()
 {
@@ -102,7 +129,7 @@ void Session::statusTexts()
         statusText_ = "No Log File Loaded";
         break;
     }
-    parts_.shell.setStatusText(2, statusText_);
+    parts_.shell.setStatusText(StatusPanel::LogState, statusText_);
 }
 
 void Session::buttonStates()

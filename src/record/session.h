@@ -1,5 +1,6 @@
 #pragma once
 
+#include "command/message_window.h"
 #include "link/poll_hooks.h"
 #include "record/modes.h"
 
@@ -49,7 +50,19 @@ public:
     OperatingMode mode() const override { return mode_; }
     StatusState statusState() const override { return status_; }
     float timeOrigin() const { return timeOrigin_; }
+    [[nodiscard]] int autoRecordHold() const { return autoRecordHold_; }
+    void setAutoRecordHold(int ticks) { autoRecordHold_ = ticks; }
 
+    MessageWindow& messageWindow() { return messageWindow_; }
+
+    void autoRecordHoldStep() override;
+    void messageWindowStep() override;
+    bool triggerTest() override;
+    void postTriggerSecond(bool triggered) override;
+    void postTriggerLabel() override;
+    void autoRecordStart(bool triggered) override;
+    void chartPacing() override;
+    void pendingReplyDelivered(std::span<const std::uint8_t> reply) override;
     void thirdTickDuties() override;
     void statusTexts() override;
     void buttonStates() override;
@@ -66,6 +79,8 @@ private:
     OperatingMode mode_ = OperatingMode::Idle;
     StatusState status_ = StatusState::None;
     float timeOrigin_ = 0.0f;
+    int autoRecordHold_ = 0;
+    MessageWindow messageWindow_;
     std::uint32_t recordCount_ = 0;
     std::string statusText_;
 };

@@ -3,6 +3,8 @@
 #include "codes/trouble_code_view.h"
 #include "record/modes.h"
 
+#include <string>
+
 namespace th {
 
 // What the main window shows of a session besides the shell's texts: the frame displays, the
@@ -11,16 +13,18 @@ class SessionView {
 public:
     virtual ~SessionView() = default;
     // A frame was decoded: gauges and data page show it.
-    virtual void showFrame() { }
+    virtual void showFrame() = 0;
     // A tick without a complete frame: the gauges again with the values already shown.
-    virtual void showGaugesAgain() { }
-    virtual void showTroubleCodes(const TroubleCodeView& /*view*/) { }
-    virtual void showModeButtons(OperatingMode /*mode*/) { }
-    virtual void enablePortBox(bool /*enabled*/) { }
-    virtual void showBarometerHint(float /*kpa*/) { }
+    virtual void showGaugesAgain() = 0;
+    virtual void showTroubleCodes(const TroubleCodeView& view) = 0;
+    virtual void showModeButtons(OperatingMode mode) = 0;
+    virtual void enablePortBox(bool enabled) = 0;
+    virtual void showBarometerHint(float kpa) = 0;
     // The settings were read again (at a connection start): show the values in force.
-    virtual void settingsApplied() { }
-    virtual void calibrationChanged() { }
+    virtual void settingsApplied() = 0;
+    virtual void calibrationChanged() = 0;
+    // The transient message window, shown or hidden on every tick.
+    virtual void showMessageWindow(const std::string& text, bool visible) = 0;
 };
 
 } // namespace th

@@ -1,27 +1,24 @@
 #include "ui/console_controller.h"
 
-#include "codes/clear_codes.h"
+#include "command/key_table.h"
 #include "link/frame_rate.h"
-#include "link/port_discovery.h"
 #include "record/console_core.h"
 #include "ui/config_page.h"
 #include "ui/data_page_widget.h"
 #include "ui/help_page.h"
+#include "ui/key_translate.h"
 #include "ui/main_window.h"
 #include "ui/trouble_codes_page.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
 namespace th {
-
-namespace {
-// The 500 ms timer's one-off duty falls on its fifth tick, about 2.5 s after activation.
-constexpr int kStartupTick = 5;
-} // namespace
 
 ConsoleController::ConsoleController(MainWindow& window, QObject* parent)
     : QObject(parent)
@@ -37,6 +34,7 @@ ConsoleController::ConsoleController(MainWindow& window, QObject* parent)
 void ConsoleController::attach(ConsoleCore& core)
 {
     core_ = &core;
+    core.commands.attach(*this);
     buildPages();
     core.session.ReadSettings(true);
     window_.pages()->setCurrentIndex(core.settings.startupPage);
@@ -59,96 +57,57 @@ void ConsoleController::buildPages()
 
 void ConsoleController::connectButtons()
 {
-    connect(window_.reviewButton(), &QPushButton::clicked, this,
-        [this] { core_->session.ReviewCommand(); });
-    connect(window_.monitorButton(), &QPushButton::clicked, this,
-        [this] { core_->session.MonitorCommand(); });
-    connect(window_.recordButton(), &QPushButton::clicked, this, [this] {
-        if (core_->session.mode() == OperatingMode::Monitoring)
-            core_->session.RecordCommand();
-    });
-    connect(window_.exitButton(), &QPushButton::clicked, this, &ConsoleController::exitProgram);
-    connect(codesPage_->clearButton(), &QPushButton::clicked, this, &ConsoleController::clearCodes);
-    connect(&window_, &MainWindow::closing, this, [this] {
-        fastTimer_.stop();
-        timer500_.stop();
-        writeSettingsAtExit();
-    });
+    ConsoleCommands* commands = &core_->commands;
+    const auto give = [commands](CommandId id) { return [commands, id] { commands->Execute({id}); }; };
+    connect(window_.reviewButton(), &QPushButton::clicked, this, give(CommandId::Review));
+    connect(window_.monitorButton(), &QPushButton::clicked, this, give(CommandId::Monitor));
+    connect(window_.recordButton(), &QPushButton::clicked, this, give(CommandId::Record));
+    connect(window_.exitButton(), &QPushButton::clicked, this, give(CommandId::Exit));
+    connect(codesPage_->clearButton(), &QPushButton::clicked, this,
+        [commands] { commands->ClearCodes(); });
+    connect(&window_, &MainWindow::closing, this, [commands] { commands->Shutdown(); });
 }
 
 void ConsoleController::connectConfigPage()
 {
-    Settings& settings = core_->settings;
-    connect(configPage_, &ConfigPage::autoPortClicked, this, [this, &settings](bool on) {
-        settings.comm.autoPort = on;
-        (void)core_->settingsFile.WriteOptions(settings);
-    });
-    connect(configPage_, &ConfigPage::portBoxChanged, this, [this, &settings](int value) {
-        const int shown = CSpinEdit1Change(value, settings.comm);
+    SettingsCommands* settings = &core_->settingsCommands;
+    connect(configPage_, &ConfigPage::autoPortClicked, this,
+        [settings](bool on) { settings->AutoPortClicked(on); });
+    connect(configPage_, &ConfigPage::portBoxChanged, this, [this, settings](int value) {
+        const int shown = settings->PortBoxChanged(value);
         if (shown != value)
             configPage_->portBox()->setValue(shown);
         showPortDevice();
     });
     connect(configPage_, &ConfigPage::autoConnectClicked, this,
-        [&settings](bool on) { settings.autoConnect = on; });
+        [settings](bool on) { settings->AutoConnectClicked(on); });
     connect(configPage_, &ConfigPage::frameRateOrSkipChanged, this,
-        [this, &settings](int rate, int skip) {
-            settings.comm.frameRate = rate;
-            settings.comm.graphSkip = skip;
+        [this, settings](int rate, int skip) {
+            settings->FrameRateOrSkipChanged(rate, skip);
             changeFrameRate();
         });
     connect(configPage_, &ConfigPage::analogSelectChanged, this,
-        [this, &settings](std::array<int, 5> sensors, std::array<int, 5> smoothing) {
-            settings.analog.sensorType = sensors;
-            settings.analog.smoothing = smoothing;
-            core_->settingsState.analogFromLog = false;
-            core_->session.AnalogSetup();
-            core_->link.state().titleText = "Tallyhawk Console";
-            (void)core_->settingsFile.WriteOnAnalogChange(settings);
+        [settings](std::array<int, 5> sensors, std::array<int, 5> smoothing) {
+            settings->AnalogSelectChanged(sensors, smoothing);
         });
-    connect(configPage_, &ConfigPage::mafRangeClicked, this, [this, &settings](int index) {
-        settings.analog.mafRangeIndex = index;
-        window_.tuneButton()->setVisible(settings.debug.tuneEnabled || index == 3);
-        core_->session.AnalogSetup();
+    connect(configPage_, &ConfigPage::mafRangeClicked, this, [this, settings](int index) {
+        settings->MafRangeClicked(index);
+        window_.tuneButton()->setVisible(TuneButtonVisible(core_->settings));
     });
-    connect(configPage_, &ConfigPage::wotSparkClicked, this, [this, &settings](bool on) {
-        settings.analog.wotSpark = on;
-        core_->session.AnalogSetup();
-    });
+    connect(configPage_, &ConfigPage::wotSparkClicked, this,
+        [settings](bool on) { settings->WotSparkClicked(on); });
 }
 
 void ConsoleController::timer500Tick()
 {
-    if (timer500Count_ > kStartupTick)
-        return;
-    if (++timer500Count_ < kStartupTick)
-        return;
-    changeFrameRate();
-    if (core_->settings.comm.autoPort)
-        (void)StartupDeviceCheck(core_->link.port(), core_->settings.comm);
-    ++timer500Count_; // parked: the start-up duty runs once
+    if (core_->startupTimer.Tick(core_->link.port(), core_->settings.comm))
+        changeFrameRate();
 }
 
 void ConsoleController::changeFrameRate()
 {
-    // The timer stays off until the 500 ms timer's start-up duty first sets it.
-    if (timer500Count_ < kStartupTick)
-        return;
-    fastTimer_.start(SetFrameRate(core_->settings.comm.frameRate));
-}
-
-void ConsoleController::monitorKey()
-{
-    if (core_->link.state().commState == CommState::Start)
-        core_->session.MonitorCommand();
-}
-
-void ConsoleController::clearCodes()
-{
-    Link& link = core_->link;
-    const int length = BuildCommand(
-        link.commandBuffer(), kClearCodesCommandType, kClearCodesAddress, kClearCodesValue);
-    (void)link.SendCommand(link.commandBuffer().data(), length, {}, kClearCodesReplyLength);
+    if (core_->startupTimer.fastTimerStarted())
+        fastTimer_.start(SetFrameRate(core_->settings.comm.frameRate));
 }
 
 void ConsoleController::devicesChanged()
@@ -161,7 +120,7 @@ void ConsoleController::devicesChanged()
 
 void ConsoleController::showPortDevice()
 {
-    const int number = core_->settings.comm.port + 1;
+    const int number = core_->settingsCommands.PortNumber();
     for (const SerialDevice& device : core_->link.port().deviceList()) {
         if (device.portNumber == number) {
             configPage_->setPortDeviceName(QString::fromStdString(device.path));
@@ -171,47 +130,38 @@ void ConsoleController::showPortDevice()
     configPage_->setPortDeviceName(QString());
 }
 
-void ConsoleController::writeSettingsAtExit()
-{
-    Settings& settings = core_->settings;
-    settings.startupPage = window_.pages()->currentIndex();
-    settings.r7Serial = core_->link.state().loggerSerial;
-    (void)core_->settingsFile.WriteAtExit(settings, core_->settingsState);
-}
-
-void ConsoleController::exitProgram()
-{
-    fastTimer_.stop();
-    timer500_.stop();
-    writeSettingsAtExit();
-    core_->link.port().close();
-    QApplication::exit(0);
-}
-
 bool ConsoleController::eventFilter(QObject* watched, QEvent* event)
 {
     // Some desktops never activate a window that was not clicked; showing it counts too.
     const bool shown = event->type() == QEvent::WindowActivate || event->type() == QEvent::Show;
     if (watched == &window_ && shown && !timer500_.isActive())
         timer500_.start();
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == &window_)
-        return handleKey(static_cast<QKeyEvent*>(event)->key());
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        return keyPressed(*static_cast<QKeyEvent*>(event));
     return QObject::eventFilter(watched, event);
 }
 
-bool ConsoleController::handleKey(int key)
+bool ConsoleController::keyPressed(QKeyEvent& event)
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        core_->session.ReviewCommand();
+    QWidget* focus = QApplication::focusWidget();
+    KeyContext context;
+    context.page = currentPage();
+    context.busy = busy_;
+    context.textEntryFocused = qobject_cast<QLineEdit*>(focus) != nullptr
+        || qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+    const QWidget* active = QApplication::activeWindow();
+    context.tuneWindowActive = active != nullptr && active != &window_;
+    const KeyOutcome outcome = core_->commands.KeyDown(ToKeyInput(event), context);
+    if (outcome.handled)
         return true;
-    case Qt::Key_F8:
-        monitorKey();
-        return true;
-    default:
+    if (ApplyMainRowKey(event, outcome.key))
         return false;
-    }
+    // The keypad's decimal key of some layouts: send a full stop in its place.
+    if (focus != nullptr)
+        QCoreApplication::postEvent(focus,
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_Period,
+                event.modifiers() & ~Qt::KeypadModifier, QStringLiteral(".")));
+    return true;
 }
 
 void ConsoleController::showFrame()
@@ -244,11 +194,32 @@ void ConsoleController::showBarometerHint(float kpa)
 
 void ConsoleController::settingsApplied()
 {
-    const Settings& settings = core_->settings;
-    configPage_->showSettings(settings);
-    window_.tuneButton()->setVisible(
-        settings.debug.tuneEnabled || settings.analog.mafRangeIndex == 3);
+    configPage_->showSettings(core_->settings);
+    window_.tuneButton()->setVisible(TuneButtonVisible(core_->settings));
     showPortDevice();
+}
+
+void ConsoleController::showMessageWindow(const std::string& /*text*/, bool /*visible*/) { }
+
+int ConsoleController::currentPage() const
+{
+    return window_.pages()->currentIndex();
+}
+
+void ConsoleController::showPage(int page)
+{
+    window_.pages()->setCurrentIndex(page);
+}
+
+void ConsoleController::stopTimers()
+{
+    fastTimer_.stop();
+    timer500_.stop();
+}
+
+void ConsoleController::quit()
+{
+    QApplication::exit(0);
 }
 
 } // namespace th

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "command/console_view.h"
 #include "record/session_view.h"
 
 #include <QObject>
 #include <QTimer>
-
-#include <array>
 
 namespace th {
 
@@ -17,7 +16,7 @@ struct ConsoleCore;
 
 // Wires the main window to the core: the pages, the two timers, the keys and buttons.
 // Everything it does is forwarding; the behaviour lives in the core.
-class ConsoleController final : public QObject, public SessionView {
+class ConsoleController final : public QObject, public SessionView, public ConsoleView {
     Q_OBJECT
 public:
     explicit ConsoleController(MainWindow& window, QObject* parent = nullptr);
@@ -27,14 +26,25 @@ public:
 
     // SessionView
     void showFrame() override;
+    void showGaugesAgain() override { }
     void showTroubleCodes(const TroubleCodeView& view) override;
     void showModeButtons(OperatingMode mode) override;
     void enablePortBox(bool enabled) override;
     void showBarometerHint(float kpa) override;
     void settingsApplied() override;
+    void calibrationChanged() override { }
+    void showMessageWindow(const std::string& text, bool visible) override;
+
+    // ConsoleView
+    int currentPage() const override;
+    void showPage(int page) override;
+    void stopTimers() override;
+    void quit() override;
 
     // The serial devices changed.
     void devicesChanged();
+    // The busy flag: a file dialog or a settings window is open.
+    void setBusy(bool busy) { busy_ = busy; }
     DataPageWidget* dataPage() const { return dataPage_; }
     ConfigPage* configPage() const { return configPage_; }
     TroubleCodesPage* troubleCodesPage() const { return codesPage_; }
@@ -48,12 +58,8 @@ private:
     void connectConfigPage();
     void timer500Tick();
     void changeFrameRate();
-    void monitorKey();
-    void clearCodes();
     void showPortDevice();
-    void writeSettingsAtExit();
-    void exitProgram();
-    bool handleKey(int key);
+    bool keyPressed(QKeyEvent& event);
 
     MainWindow& window_;
     ConsoleCore* core_ = nullptr;
@@ -62,7 +68,7 @@ private:
     TroubleCodesPage* codesPage_ = nullptr;
     QTimer timer500_;
     QTimer fastTimer_;
-    int timer500Count_ = 0;
+    bool busy_ = false;
 };
 
 } // namespace th

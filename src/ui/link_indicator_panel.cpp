@@ -10,7 +10,7 @@ LinkIndicatorPanel::LinkIndicatorPanel(QWidget* parent)
     setObjectName(QStringLiteral("StatusBar1Panel0"));
 }
 
-void LinkIndicatorPanel::setIndicator(int indicator)
+void LinkIndicatorPanel::setIndicator(LinkIndicator indicator)
 {
     indicator_ = indicator;
     update();
@@ -19,9 +19,9 @@ void LinkIndicatorPanel::setIndicator(int indicator)
 QString LinkIndicatorPanel::text() const
 {
     switch (indicator_) {
-    case 1:
+    case LinkIndicator::Connected:
         return QStringLiteral("Connect");
-    case 2:
+    case LinkIndicator::Recording:
         return QStringLiteral("Record");
     default:
         return QStringLiteral("  --  ");
@@ -31,9 +31,9 @@ QString LinkIndicatorPanel::text() const
 QColor LinkIndicatorPanel::colour() const
 {
     switch (indicator_) {
-    case 1:
+    case LinkIndicator::Connected:
         return QColor(0, 255, 0);
-    case 2:
+    case LinkIndicator::Recording:
         return QColor(255, 0, 0);
     default:
         return palette().color(QPalette::Button);

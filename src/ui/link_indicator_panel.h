@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/shell.h"
+
 #include <QWidget>
 
 namespace th {
@@ -10,8 +12,8 @@ class LinkIndicatorPanel : public QWidget {
 public:
     explicit LinkIndicatorPanel(QWidget* parent = nullptr);
 
-    void setIndicator(int indicator);
-    int indicator() const { return indicator_; }
+    void setIndicator(LinkIndicator indicator);
+    LinkIndicator indicator() const { return indicator_; }
     QString text() const;
     QColor colour() const;
 
@@ -19,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int indicator_ = 0;
+    LinkIndicator indicator_ = LinkIndicator::NotConnected;
 };
 
 } // namespace th

@@ -25,12 +25,12 @@ void WindowShell::messageBox(const std::string& text, const std::string& title)
     QMessageBox::warning(&window_, QString::fromStdString(title), QString::fromStdString(text));
 }
 
-void WindowShell::setStatusText(int panel, const std::string& text)
+void WindowShell::setStatusText(StatusPanel panel, const std::string& text)
 {
-    window_.setStatusText(panel, QString::fromStdString(text));
+    window_.setStatusText(static_cast<int>(panel), QString::fromStdString(text));
 }
 
-void WindowShell::repaintLinkIndicator(int indicator)
+void WindowShell::repaintLinkIndicator(LinkIndicator indicator)
 {
     window_.linkPanel()->setIndicator(indicator);
 }

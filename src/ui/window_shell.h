@@ -19,8 +19,8 @@ public:
     void beep() override;
     void tone(int hz, int ms) override;
     void messageBox(const std::string& text, const std::string& title) override;
-    void setStatusText(int panel, const std::string& text) override;
-    void repaintLinkIndicator(int indicator) override;
+    void setStatusText(StatusPanel panel, const std::string& text) override;
+    void repaintLinkIndicator(LinkIndicator indicator) override;
     void setWindowTitle(const std::string& title) override;
     void debugTrace(const std::string& line) override;
 

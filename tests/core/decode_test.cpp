@@ -189,6 +189,15 @@ TEST_F(DecodeTest, ElapsedTimeOnlyOutsideMonitoringAndRecording)
     EXPECT_FALSE(Decode(OperatingMode::Monitoring, 0.0f).elapsed.shown);
 }
 
+TEST_F(DecodeTest, FrameTimeRoundsAsAFloatCountTimesAThousandth)
+{
+    // Past 2^24 ms the count itself no longer fits a float: 505561015 becomes 505561024.
+    const std::uint32_t ms = 505561015;
+    Put16(frame, 5, ms >> 16);
+    Put16(frame, 7, ms & 0xFFFF);
+    EXPECT_EQ(Live().frameTime, 505561.03125f);
+}
+
 TEST_F(DecodeTest, TuneAndDebugValuesFollowTheVariant)
 {
     frame[frame_byte::kCorrection] = 160; // +25 %

@@ -275,12 +275,15 @@ public:
     {
         messages.push_back({text, title});
     }
-    void setStatusText(int panel, const std::string& text) override
+    void setStatusText(StatusPanel panel, const std::string& text) override
     {
-        panels[panel] = text;
-        panelHistory.emplace_back(panel, text);
+        panels[static_cast<int>(panel)] = text;
+        panelHistory.emplace_back(static_cast<int>(panel), text);
     }
-    void repaintLinkIndicator(int indicator) override { repaints.push_back(indicator); }
+    void repaintLinkIndicator(LinkIndicator indicator) override
+    {
+        repaints.push_back(static_cast<int>(indicator));
+    }
     void setWindowTitle(const std::string& title) override { this->title = title; }
     void debugTrace(const std::string& line) override { traces.push_back(line); }
 
@@ -347,10 +350,11 @@ public:
         if (onReview)
             onReview();
     }
-    void pendingReplyDelivered() override
+    void pendingReplyDelivered(std::span<const std::uint8_t> reply) override
     {
         note("pendingReplyDelivered");
         ++deliveries;
+        lastReply.assign(reply.begin(), reply.end());
     }
 
     OperatingMode currentMode = OperatingMode::Monitoring;
@@ -367,6 +371,7 @@ public:
     int gaugeOnly = 0;
     int reviews = 0;
     int deliveries = 0;
+    Bytes lastReply;
 
 private:
     void note(const char* name) { calls.emplace_back(name); }
@@ -385,7 +390,7 @@ struct LinkRig {
     RecordingHooks hooks;
     CalibrationState calibration;
     ScriptedLogger logger;
-    Link link{port, shell, settings, hooks, calibration};
+    Link link{port, clock, shell, settings, hooks, calibration};
 
     explicit LinkRig(std::array<std::uint8_t, 3> identify = {4, 6, 'G'})
     {

@@ -59,7 +59,7 @@ TEST(LinkConnect, SequenceFollowsTheFirmwareVersion)
         EXPECT_EQ(s.versionText, c.versionText);
         EXPECT_EQ(s.frameType, c.identify[2]);
         EXPECT_TRUE(s.connected);
-        EXPECT_EQ(s.linkIndicator, 1);
+        EXPECT_EQ(s.linkIndicator, LinkIndicator::Connected);
         EXPECT_EQ(rig.shell.traces, std::vector<std::string>{"Serial Comm mode 0"});
         EXPECT_EQ(rig.hooks.rereads, 1);
 
@@ -135,7 +135,7 @@ TEST(LinkConnect, NoIdentifyAnswerStartsOverAfter51Ticks)
     ASSERT_FALSE(rig.shell.panelHistory.empty());
     EXPECT_EQ(rig.shell.panelHistory.front(), std::make_pair(1, std::string("     --      ")));
     EXPECT_EQ(rig.shell.panels[1], "0 Frames/Sec ") << "the tick's frame-rate text comes last";
-    EXPECT_EQ(rig.link.state().linkIndicator, 0);
+    EXPECT_EQ(rig.link.state().linkIndicator, LinkIndicator::NotConnected);
     rig.tick();
     EXPECT_EQ(rig.link.state().commState, CommState::Start);
     EXPECT_EQ(CommandsOfType(rig.logger.received, 0), 0);
@@ -189,7 +189,7 @@ TEST(LinkConnect, ReviewDuringAConnectWaitLeavesTheLinkReset)
     const LinkState& s = rig.link.state();
     EXPECT_EQ(s.commState, CommState::Start);
     EXPECT_FALSE(s.connected);
-    EXPECT_EQ(s.linkIndicator, 0);
+    EXPECT_EQ(s.linkIndicator, LinkIndicator::NotConnected);
     EXPECT_FALSE(rig.port.isOpen());
     EXPECT_EQ(rig.port.openedPorts.size(), 1u) << "the calibration read must not reopen the port";
     EXPECT_EQ(rig.hooks.adoptions, 0);

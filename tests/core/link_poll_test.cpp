@@ -89,7 +89,7 @@ TEST(LinkPoll, ShortTicksReRequestWithTheBlockAndSilenceEndsInReview)
     const LinkState& s = rig.link.state();
     EXPECT_EQ(s.commState, CommState::Start);
     EXPECT_FALSE(s.connected);
-    EXPECT_EQ(s.linkIndicator, 0);
+    EXPECT_EQ(s.linkIndicator, LinkIndicator::NotConnected);
     EXPECT_EQ(s.missedTicks, 0);
     EXPECT_FALSE(rig.port.isOpen());
     EXPECT_EQ(rig.shell.panels[1], "     --      ");
@@ -115,10 +115,15 @@ TEST(LinkPoll, QueuedCommandGoesOutBetweenFramesWithSettle)
 {
     LinkRig rig;
     Connect(rig);
-    std::array<std::uint8_t, 1> echo{0};
     CommandBuffer& buffer = rig.link.commandBuffer();
-    ASSERT_EQ(rig.link.SendCommand(buffer.data(), BuildCommand(buffer, 6, 3, 0x41), echo, 1), -1);
-    ASSERT_EQ(rig.link.SendCommand(buffer.data(), BuildCommand(buffer, 6, 4, 0x42), echo, 1), -1);
+    // The caller's reply buffer is gone before the reply comes: the link must not write into it.
+    const auto send = [&rig, &buffer](std::uint32_t address, std::uint32_t value) {
+        std::array<std::uint8_t, 1> echo{0};
+        return rig.link.SendCommand(
+            buffer.data(), BuildCommand(buffer, 6, address, value), echo, 1);
+    };
+    ASSERT_EQ(send(3, 0x41), -1);
+    ASSERT_EQ(send(4, 0x42), -1);
     EXPECT_EQ(rig.port.sent.size(), rig.logger.received.size());
     const std::size_t from = rig.port.sent.size();
     const std::size_t frames = rig.hooks.frames.size();
@@ -128,8 +133,8 @@ TEST(LinkPoll, QueuedCommandGoesOutBetweenFramesWithSettle)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], Bytes(buffer.bytes.begin(), buffer.bytes.begin() + 32)) << "only the second";
     EXPECT_EQ(sent[1].size(), 35u);
-    EXPECT_EQ(echo[0], 0x42);
     EXPECT_EQ(rig.hooks.deliveries, 1);
+    EXPECT_EQ(rig.hooks.lastReply, Bytes{0x42}) << "handed over by the link";
     EXPECT_TRUE(rig.link.pendingCommand().empty());
     EXPECT_EQ(rig.link.state().commState, CommState::Settle);
     EXPECT_EQ(rig.hooks.frames.size(), frames + 1);
@@ -253,7 +258,7 @@ TEST(LinkPoll, HandOffBookkeeping)
     };
     Connect(rig);
     EXPECT_EQ(rig.link.state().frameTally, tallyAtHandOff + 1) << "counted after the hand-off";
-    EXPECT_EQ(rig.link.state().linkIndicator, 1);
+    EXPECT_EQ(rig.link.state().linkIndicator, LinkIndicator::Connected);
     EXPECT_EQ(rig.shell.repaints, std::vector<int>{1});
 
     rig.hooks.status = StatusState::Recording;
@@ -268,7 +273,7 @@ TEST(LinkPoll, HandOffBookkeeping)
         rig.hooks.onReview();
     };
     rig.tick(3);
-    EXPECT_EQ(rig.link.state().linkIndicator, 0);
+    EXPECT_EQ(rig.link.state().linkIndicator, LinkIndicator::NotConnected);
     EXPECT_FALSE(rig.link.state().connected);
     EXPECT_EQ(rig.link.state().commState, CommState::Start);
 }

@@ -17,8 +17,9 @@ struct SendRig {
     CommSettings comm;
     linktest::RecordingHooks hooks;
     PendingCommand pending;
+    PortOwner owner;
     linktest::ScriptedLogger logger;
-    CommandSender sender{port, shell, comm, hooks, pending};
+    CommandSender sender{port, shell, comm, hooks, pending, owner};
     CommandBuffer buffer;
 
     SendRig()
@@ -105,7 +106,7 @@ TEST(LinkSendCommand, WhilePollingOnlyTheMailboxIsFilled)
         ASSERT_EQ(item.length, 32);
         EXPECT_EQ(item.packet[3], 4) << "the second call replaced the first";
         EXPECT_EQ(item.replyLength, 1);
-        EXPECT_EQ(item.destination.data(), destination.data());
+        EXPECT_TRUE(item.keepReply) << "the reply is wanted, yet no pointer to it is kept";
     }
 }
 
@@ -113,9 +114,9 @@ TEST(LinkSendCommand, PendingSlotKeepsItsLimits)
 {
     PendingCommand slot;
     const std::array<std::uint8_t, 300> big{};
-    slot.store(big.data(), 261, 1, {});
+    slot.store(big.data(), 261, 1, false);
     EXPECT_TRUE(slot.empty()) << "longer than any packet";
-    slot.store(big.data(), 260, 4096, {});
+    slot.store(big.data(), 260, 4096, false);
     EXPECT_EQ(slot.peek().replyLength, 255);
     PendingCommand::Item item;
     ASSERT_TRUE(slot.take(item));

@@ -17,7 +17,7 @@ struct SimRig {
     Settings settings;
     linktest::RecordingHooks hooks;
     CalibrationState calibration;
-    Link link{port, shell, settings, hooks, calibration};
+    Link link{port, clock, shell, settings, hooks, calibration};
 
     explicit SimRig(const SimOptions& options)
         : port(options, clock, pump)

@@ -4,6 +4,7 @@
 
 #include "frame/data_page.h"
 #include "record/console_core.h"
+#include "quiet_view.h"
 #include "record/session_view.h"
 #include "sim/sim_serial_port.h"
 
@@ -15,7 +16,7 @@
 namespace th {
 namespace {
 
-class CountingView final : public SessionView {
+class CountingView final : public linktest::QuietSessionView {
 public:
     void showFrame() override { ++frames; }
     void showTroubleCodes(const TroubleCodeView& view) override { codes = view; }
@@ -32,7 +33,7 @@ protected:
             / ("session_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
                 + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI"))
         , port(SimOptions{}, clock, pump)
-        , core(port, shell, view, iniPath)
+        , core(port, clock, shell, view, iniPath)
     {
         core.session.ReadSettings(true);
         core.session.ReviewCommand();

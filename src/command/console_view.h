@@ -1,0 +1,16 @@
+#pragma once
+
+namespace th {
+
+// What the commands ask of the main window itself. The Qt layer implements it.
+class ConsoleView {
+public:
+    virtual ~ConsoleView() = default;
+    [[nodiscard]] virtual int currentPage() const = 0;
+    virtual void showPage(int page) = 0;
+    virtual void stopTimers() = 0;
+    // Ends the program with exit code 0.
+    virtual void quit() = 0;
+};
+
+} // namespace th

@@ -1,0 +1,159 @@
+// The commands of the main window over the whole core, on the in-process simulated logger.
+#include "fake_port.h"
+#include "quiet_view.h"
+
+#include "command/console_view.h"
+#include "command/key_table.h"
+#include "record/console_core.h"
+#include "sim/sim_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace th {
+namespace {
+
+class PageView final : public ConsoleView {
+public:
+    int currentPage() const override { return page; }
+    void showPage(int shown) override { page = shown; }
+    void stopTimers() override { ++timerStops; }
+    void quit() override { ++quits; }
+    int page = 0;
+    int timerStops = 0;
+    int quits = 0;
+};
+
+class CommandTest : public ::testing::Test {
+protected:
+    CommandTest()
+        : iniPath(std::filesystem::temp_directory_path()
+            / ("command_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI"))
+        , port(SimOptions{}, clock, pump)
+        , core(port, clock, shell, view, iniPath)
+    {
+        core.commands.attach(pages);
+        core.session.ReadSettings(true);
+        core.session.ReviewCommand();
+    }
+    ~CommandTest() override { std::filesystem::remove(iniPath); }
+
+    KeyOutcome press(Key key, int page = 1)
+    {
+        pages.page = page;
+        KeyContext context;
+        context.page = page;
+        return core.commands.KeyDown({key}, context);
+    }
+    void tick(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            core.link.PollLogger();
+            clock.advance(55);
+        }
+    }
+
+    std::filesystem::path iniPath;
+    VirtualClock clock;
+    linktest::FakePump pump;
+    linktest::RecordingShell shell;
+    linktest::QuietSessionView view;
+    PageView pages;
+    SimSerialPort port;
+    ConsoleCore core;
+};
+
+TEST_F(CommandTest, MonitorDuringAPumpedCommandWaitStepsAside)
+{
+    int nested = 0;
+    pump.onPump = [this, &nested] {
+        if (nested++ != 0)
+            return;
+        // The user presses F8 and the fast timer falls due while the command waits.
+        EXPECT_TRUE(press(Key::F8).handled);
+        core.link.PollLogger();
+    };
+    CommandBuffer& buffer = core.link.commandBuffer();
+    std::array<std::uint8_t, 3> serial{};
+    const int first = core.link.SendCommand(
+        buffer.data(), BuildCommand(buffer, 2, 606, 2), serial, static_cast<int>(serial.size()));
+    pump.onPump = nullptr;
+
+    EXPECT_GE(first, 0) << "the command itself completed";
+    EXPECT_GT(nested, 0);
+    EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "Monitor stepped aside";
+    EXPECT_EQ(core.link.state().commState, CommState::Start) << "no nested connect began";
+    EXPECT_EQ(port.logger().counters().identifyRequests, 1) << "only the port check's probe";
+
+    press(Key::F8);
+    EXPECT_EQ(core.session.mode(), OperatingMode::Monitoring) << "afterwards F8 acts";
+}
+
+TEST_F(CommandTest, SpaceTwiceWithinTheHoldRecordsOnce)
+{
+    press(Key::F8);
+    tick(30);
+    ASSERT_EQ(core.session.mode(), OperatingMode::Monitoring);
+    press(Key::Space);
+    EXPECT_EQ(core.session.mode(), OperatingMode::Recording);
+    tick(5);
+    EXPECT_TRUE(press(Key::Space).handled);
+    EXPECT_EQ(core.session.mode(), OperatingMode::Recording) << "held: the second press is lost";
+    tick(10);
+    press(Key::Space);
+    EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "after the hold Space ends it";
+    EXPECT_EQ(core.session.statusState(), StatusState::Recorded);
+}
+
+TEST_F(CommandTest, F8WhileRecordingLeavesMonitoringWithTheLogRecorded)
+{
+    press(Key::F8);
+    tick(30);
+    core.commands.Execute({CommandId::Record});
+    ASSERT_EQ(core.session.mode(), OperatingMode::Recording);
+    core.commands.Execute({CommandId::Monitor});
+    EXPECT_EQ(core.session.mode(), OperatingMode::Monitoring);
+    EXPECT_EQ(core.session.statusState(), StatusState::Recorded);
+}
+
+TEST_F(CommandTest, DisplayPageCycle)
+{
+    const struct {
+        int from;
+        int to;
+    } steps[] = {{4, 0}, {0, 1}, {1, 2}, {2, 0}, {5, 0}, {1, 2}, {3, 2}};
+    for (const auto& step : steps) {
+        press(Key::F4, step.from);
+        EXPECT_EQ(pages.page, step.to) << "from page " << step.from;
+    }
+}
+
+TEST_F(CommandTest, CtrlBTakesTheMapReadingOnlyInItsWindow)
+{
+    press(Key::F8);
+    tick(30);
+    const float before = core.settings.barometer;
+    KeyContext context;
+    core.commands.KeyDown({Key::B, false, true, false}, context);
+    // The simulated engine runs, so the reading is refused.
+    EXPECT_EQ(core.settings.barometer, before);
+}
+
+TEST_F(CommandTest, ExitWritesTheSettingsClosesThePortAndQuits)
+{
+    press(Key::F8);
+    tick(30);
+    ASSERT_TRUE(port.isOpen());
+    pages.page = 2;
+    core.commands.KeyDown({Key::X, false, false, true}, {});
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(pages.quits, 1);
+    EXPECT_EQ(pages.timerStops, 1);
+    EXPECT_TRUE(std::filesystem::exists(iniPath));
+    EXPECT_EQ(core.settings.startupPage, 2);
+}
+
+} // namespace
+} // namespace th
