@@ -18,10 +18,18 @@ bool AnyTroubleCode(std::uint32_t dtcMask)
 TroubleCodeView BuildTroubleCodeView(std::uint32_t dtcMask, std::string_view titleText)
 {
     TroubleCodeView view;
+    BuildTroubleCodeView(dtcMask, titleText, view);
+    return view;
+}
+
+void BuildTroubleCodeView(std::uint32_t dtcMask, std::string_view titleText, TroubleCodeView& view)
+{
+    view.rows.fill({});
+    view.codeCount = 0;
     if (!AnyTroubleCode(dtcMask)) {
         view.title = titleText;
         view.rows[0] = kNoTroubleCodesText;
-        return view;
+        return;
     }
     view.title = kTroubleCodesTitle;
     dtcMask &= ~kNeverReported;
@@ -29,7 +37,6 @@ TroubleCodeView BuildTroubleCodeView(std::uint32_t dtcMask, std::string_view tit
         if ((dtcMask >> bit) & 1U)
             view.rows[static_cast<std::size_t>(view.codeCount++)] = DTC_Texts[bit];
     }
-    return view;
 }
 
 } // namespace th

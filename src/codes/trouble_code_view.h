@@ -28,5 +28,7 @@ struct TroubleCodeView {
 // row behind even while other codes stay active. titleText is the window's normal title.
 [[nodiscard]] TroubleCodeView BuildTroubleCodeView(
     std::uint32_t dtcMask, std::string_view titleText);
+// The same into a view kept by the caller, reusing its title's storage (every third tick).
+void BuildTroubleCodeView(std::uint32_t dtcMask, std::string_view titleText, TroubleCodeView& view);
 
 } // namespace th

@@ -87,22 +87,31 @@ bool Session::triggerTest()
     return false;
 }
 
-void Session::postTriggerSecond(bool /*triggered*/) { }
+void Session::postTriggerSecond(bool /*triggered*/)
+{
+}
 
-void Session::postTriggerLabel() { }
+void Session::postTriggerLabel()
+{
+}
 
-void Session::autoRecordStart(bool /*triggered*/) { }
+void Session::autoRecordStart(bool /*triggered*/)
+{
+}
 
-void Session::chartPacing() { }
+void Session::chartPacing()
+{
+}
 
-void Session::pendingReplyDelivered(std::span<const std::uint8_t> /*reply*/) { }
+void Session::pendingReplyDelivered(std::span<const std::uint8_t> /*reply*/)
+{
+}
 
 void Session::thirdTickDuties()
 {
-    const TroubleCodeView codes
-        = BuildTroubleCodeView(parts_.decoder.Decoded().dtcMask, link_->state().titleText);
-    parts_.shell.setWindowTitle(codes.title);
-    parts_.view.showTroubleCodes(codes);
+    BuildTroubleCodeView(parts_.decoder.Decoded().dtcMask, link_->state().titleText, codes_);
+    parts_.shell.setWindowTitle(codes_.title);
+    parts_.view.showTroubleCodes(codes_);
     parts_.view.showBarometerHint(parts_.settings.barometer);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codes/trouble_code_view.h"
 #include "command/message_window.h"
 #include "link/poll_hooks.h"
 #include "record/modes.h"
@@ -81,6 +82,7 @@ private:
     float timeOrigin_ = 0.0f;
     int autoRecordHold_ = 0;
     MessageWindow messageWindow_;
+    TroubleCodeView codes_;
     std::uint32_t recordCount_ = 0;
     std::string statusText_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/shell.h"
 #include "record/session_view.h"
 
 namespace th::linktest {
@@ -16,6 +17,18 @@ public:
     void settingsApplied() override { }
     void calibrationChanged() override { }
     void showMessageWindow(const std::string&, bool) override { }
+};
+
+// A shell that keeps nothing, so it allocates nothing.
+class QuietShell final : public Shell {
+public:
+    void beep() override { }
+    void tone(int, int) override { }
+    void messageBox(const std::string&, const std::string&) override { }
+    void setStatusText(StatusPanel, const std::string&) override { }
+    void repaintLinkIndicator(LinkIndicator) override { }
+    void setWindowTitle(const std::string&) override { }
+    void debugTrace(const std::string&) override { }
 };
 
 } // namespace th::linktest
