@@ -121,13 +121,21 @@ void ConsoleCommands::displayPageCycle()
     }
 }
 
+std::optional<float> BarometerFromMap(OperatingMode mode, float rpm, float mapKpa)
+{
+    if (mode != OperatingMode::Monitoring || rpm != 0.0f)
+        return std::nullopt;
+    if (mapKpa > kBarometerLowKpa && mapKpa < kBarometerHighKpa)
+        return mapKpa;
+    return std::nullopt;
+}
+
 void ConsoleCommands::setBarometer()
 {
     const LiveValues& live = parts_.decoder.Live();
-    if (parts_.session.mode() != OperatingMode::Monitoring || live.engineSpeed != 0.0f)
-        return;
-    if (live.manifoldPressure > kBarometerLowKpa && live.manifoldPressure < kBarometerHighKpa)
-        parts_.settings.barometer = live.manifoldPressure;
+    if (const auto kpa
+        = BarometerFromMap(parts_.session.mode(), live.engineSpeed, live.manifoldPressure))
+        parts_.settings.barometer = *kpa;
 }
 
 void ConsoleCommands::Shutdown()

@@ -2,6 +2,9 @@
 
 #include "command/command.h"
 #include "command/keys.h"
+#include "record/modes.h"
+
+#include <optional>
 
 namespace th {
 
@@ -12,6 +15,10 @@ class Session;
 class SettingsFile;
 struct Settings;
 struct SettingsState;
+
+// Ctrl+B: while monitoring (not recording) with the engine stopped, a MAP reading strictly
+// between 70 and 110 kPa becomes the barometric pressure.
+[[nodiscard]] std::optional<float> BarometerFromMap(OperatingMode mode, float rpm, float mapKpa);
 
 // Carries out the commands of the keys and buttons of the main window. Commands that would
 // touch the port step aside while a transfer holds it.

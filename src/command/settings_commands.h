@@ -29,7 +29,8 @@ public:
     [[nodiscard]] int PortBoxChanged(int value);
     void AutoConnectClicked(bool on);
     void FrameRateOrSkipChanged(int rate, int skip);
-    void AnalogSelectChanged(const std::array<int, 5>& sensors, const std::array<int, 5>& smoothing);
+    void AnalogSelectChanged(
+        const std::array<int, 5>& sensors, const std::array<int, 5>& smoothing);
     void MafRangeClicked(int index);
     void WotSparkClicked(bool on);
 

@@ -5,6 +5,7 @@
 #include "frame/data_page.h"
 #include "frame/display_rules.h"
 #include "frame/frame_decoder.h"
+#include "frame/number_format.h"
 #include "frame/prepare_frame.h"
 #include "link/poll_loop.h"
 #include "record/session_view.h"
@@ -16,6 +17,7 @@ Session::Session(const Parts& parts)
     : parts_(parts)
 {
     statusText_.reserve(64);
+    barometerHint_.reserve(barometerDigits_.size() + 3);
 }
 
 void Session::MonitorCommand()
@@ -112,7 +114,10 @@ void Session::thirdTickDuties()
     BuildTroubleCodeView(parts_.decoder.Decoded().dtcMask, link_->state().titleText, codes_);
     parts_.shell.setWindowTitle(codes_.title);
     parts_.view.showTroubleCodes(codes_);
-    parts_.view.showBarometerHint(parts_.settings.barometer);
+    const std::size_t n = FormatFixed(parts_.settings.barometer, 1, barometerDigits_);
+    barometerHint_.assign(barometerDigits_.data(), n);
+    barometerHint_ += "KPA";
+    parts_.view.showBarometerHint(barometerHint_);
 }
 
 void Session::statusTexts()

@@ -5,6 +5,7 @@
 #include "link/poll_hooks.h"
 #include "record/modes.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -83,6 +84,8 @@ private:
     int autoRecordHold_ = 0;
     MessageWindow messageWindow_;
     TroubleCodeView codes_;
+    std::array<char, 16> barometerDigits_{};
+    std::string barometerHint_;
     std::uint32_t recordCount_ = 0;
     std::string statusText_;
 };

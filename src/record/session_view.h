@@ -19,7 +19,8 @@ public:
     virtual void showTroubleCodes(const TroubleCodeView& view) = 0;
     virtual void showModeButtons(OperatingMode mode) = 0;
     virtual void enablePortBox(bool enabled) = 0;
-    virtual void showBarometerHint(float kpa) = 0;
+    // The Ctrl-B help line's hint, e.g. "101.3KPA".
+    virtual void showBarometerHint(const std::string& hint) = 0;
     // The settings were read again (at a connection start): show the values in force.
     virtual void settingsApplied() = 0;
     virtual void calibrationChanged() = 0;

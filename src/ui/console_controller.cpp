@@ -58,7 +58,8 @@ void ConsoleController::buildPages()
 void ConsoleController::connectButtons()
 {
     ConsoleCommands* commands = &core_->commands;
-    const auto give = [commands](CommandId id) { return [commands, id] { commands->Execute({id}); }; };
+    const auto give
+        = [commands](CommandId id) { return [commands, id] { commands->Execute({id}); }; };
     connect(window_.reviewButton(), &QPushButton::clicked, this, give(CommandId::Review));
     connect(window_.monitorButton(), &QPushButton::clicked, this, give(CommandId::Monitor));
     connect(window_.recordButton(), &QPushButton::clicked, this, give(CommandId::Record));
@@ -159,8 +160,8 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
     // The keypad's decimal key of some layouts: send a full stop in its place.
     if (focus != nullptr)
         QCoreApplication::postEvent(focus,
-            new QKeyEvent(QEvent::KeyPress, Qt::Key_Period,
-                event.modifiers() & ~Qt::KeypadModifier, QStringLiteral(".")));
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, event.modifiers() & ~Qt::KeypadModifier,
+                QStringLiteral(".")));
     return true;
 }
 
@@ -187,9 +188,9 @@ void ConsoleController::enablePortBox(bool enabled)
     configPage_->enablePortBox(enabled);
 }
 
-void ConsoleController::showBarometerHint(float kpa)
+void ConsoleController::showBarometerHint(const std::string& hint)
 {
-    window_.helpPage()->setBarometerHint(kpa);
+    window_.helpPage()->setBarometerHint(QString::fromStdString(hint));
 }
 
 void ConsoleController::settingsApplied()
@@ -199,7 +200,9 @@ void ConsoleController::settingsApplied()
     showPortDevice();
 }
 
-void ConsoleController::showMessageWindow(const std::string& /*text*/, bool /*visible*/) { }
+void ConsoleController::showMessageWindow(const std::string& /*text*/, bool /*visible*/)
+{
+}
 
 int ConsoleController::currentPage() const
 {

@@ -30,7 +30,7 @@ public:
     void showTroubleCodes(const TroubleCodeView& view) override;
     void showModeButtons(OperatingMode mode) override;
     void enablePortBox(bool enabled) override;
-    void showBarometerHint(float kpa) override;
+    void showBarometerHint(const std::string& hint) override;
     void settingsApplied() override;
     void calibrationChanged() override { }
     void showMessageWindow(const std::string& text, bool visible) override;

@@ -89,13 +89,12 @@ HelpPage::HelpPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    setBarometerHint(101.3f);
+    setBarometerHint(QStringLiteral("101.3KPA"));
 }
 
-void HelpPage::setBarometerHint(float kpa)
+void HelpPage::setBarometerHint(const QString& hint)
 {
-    ctrlBLine_->setToolTip(
-        QString::number(static_cast<double>(kpa), 'f', 1) + QStringLiteral("KPA"));
+    ctrlBLine_->setToolTip(hint);
 }
 
 } // namespace th

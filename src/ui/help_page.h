@@ -16,7 +16,7 @@ public:
     QPushButton* aboutButton() const { return btnAbout_; }
     QPushButton* reflashButton() const { return btnReflash_; }
     // The Ctrl-B line's hint shows the barometer in force.
-    void setBarometerHint(float kpa);
+    void setBarometerHint(const QString& hint);
 
 private:
     QPushButton* btnAbout_ = nullptr;

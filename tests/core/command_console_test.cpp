@@ -130,7 +130,30 @@ TEST_F(CommandTest, DisplayPageCycle)
     }
 }
 
-TEST_F(CommandTest, CtrlBTakesTheMapReadingOnlyInItsWindow)
+TEST(CtrlB, TakesTheMapReadingOnlyInItsWindow)
+{
+    using enum OperatingMode;
+    const struct {
+        OperatingMode mode;
+        float rpm;
+        float map;
+        std::optional<float> barometer;
+    } cases[] = {
+        {Monitoring, 0.0f, 98.6f, 98.6f},
+        {Monitoring, 0.0f, 70.0f, std::nullopt},
+        {Monitoring, 0.0f, 70.1f, 70.1f},
+        {Monitoring, 0.0f, 110.0f, std::nullopt},
+        {Monitoring, 0.0f, 109.9f, 109.9f},
+        {Monitoring, 1.0f, 98.6f, std::nullopt},
+        {Recording, 0.0f, 98.6f, std::nullopt},
+        {Review, 0.0f, 98.6f, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BarometerFromMap(c.mode, c.rpm, c.map), c.barometer)
+            << static_cast<int>(c.mode) << " " << c.rpm << " " << c.map;
+}
+
+TEST_F(CommandTest, CtrlBWithTheEngineRunningChangesNothing)
 {
     press(Key::F8);
     tick(30);

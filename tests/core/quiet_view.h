@@ -13,7 +13,7 @@ public:
     void showTroubleCodes(const TroubleCodeView&) override { }
     void showModeButtons(OperatingMode) override { }
     void enablePortBox(bool) override { }
-    void showBarometerHint(float) override { }
+    void showBarometerHint(const std::string&) override { }
     void settingsApplied() override { }
     void calibrationChanged() override { }
     void showMessageWindow(const std::string&, bool) override { }
