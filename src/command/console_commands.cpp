@@ -5,6 +5,9 @@
 #include "command/key_table.h"
 #include "frame/frame_decoder.h"
 #include "link/poll_loop.h"
+#include "logfile/log_commands.h"
+#include "record/chart_model.h"
+#include "record/frame_store.h"
 #include "record/session.h"
 #include "settings/settings_file.h"
 
@@ -65,7 +68,7 @@ void ConsoleCommands::Execute(const Command& command)
             parts_.session.RecordCommand();
         break;
     case CommandId::SpaceKey:
-        spaceKey();
+        parts_.session.SpaceKey();
         break;
     case CommandId::ShowPage:
         view_->showPage(command.arg);
@@ -79,14 +82,8 @@ void ConsoleCommands::Execute(const Command& command)
     case CommandId::Exit:
         exitProgram();
         break;
-    // Filled by the work that owns their targets: charts and cursor, log files, quick save.
     case CommandId::CursorLeft:
     case CommandId::CursorRight:
-    case CommandId::Load:
-    case CommandId::QuickSaveSettings:
-    case CommandId::Save:
-    case CommandId::SaveSnapshot:
-    case CommandId::QuickSave:
     case CommandId::NextChartChannel:
     case CommandId::PreviousChartChannel:
     case CommandId::ScrollToEnd:
@@ -95,19 +92,61 @@ void ConsoleCommands::Execute(const Command& command)
     case CommandId::ScrollBack:
     case CommandId::CursorToCentre:
     case CommandId::TimeZeroAtCursor:
+        chartCommand(command);
+        break;
+    case CommandId::QuickSave:
+        parts_.logCommands.QuickSave();
+        break;
+    // Filled by the work that owns their targets: the log file dialogs.
+    case CommandId::Load:
+    case CommandId::QuickSaveSettings:
+    case CommandId::Save:
+    case CommandId::SaveSnapshot:
     case CommandId::None:
         break;
     }
 }
 
-void ConsoleCommands::spaceKey()
+void ConsoleCommands::chartCommand(const Command& command)
 {
     Session& session = parts_.session;
-    session.setAutoRecordHold(kSpaceHoldTicks);
-    if (session.mode() == OperatingMode::Recording)
-        session.ReviewCommand();
-    else if (session.mode() == OperatingMode::Monitoring)
-        session.RecordCommand();
+    ChartModel& charts = parts_.charts;
+    const OperatingMode mode = session.mode();
+    const std::uint32_t count = parts_.store.RecordCount();
+    switch (command.id) {
+    case CommandId::CursorLeft:
+        session.ShowCursorFrame(charts.CursorLeft(mode));
+        break;
+    case CommandId::CursorRight:
+        session.ShowCursorFrame(charts.CursorRight(mode, count));
+        break;
+    case CommandId::CursorToCentre:
+        session.ShowCursorFrame(charts.CenterCursor(mode));
+        break;
+    case CommandId::TimeZeroAtCursor:
+        if (const auto frame = charts.TimeZeroFrame(mode))
+            session.TimeZeroAt(*frame);
+        break;
+    case CommandId::NextChartChannel:
+    case CommandId::PreviousChartChannel:
+        charts.NextChannel(command.arg, command.id == CommandId::PreviousChartChannel);
+        break;
+    case CommandId::ScrollToEnd:
+        charts.ScrollEnd(mode, count);
+        break;
+    case CommandId::ScrollToStart:
+        charts.ScrollHome(mode);
+        break;
+    case CommandId::ScrollForward:
+        charts.ScrollPageDown(mode);
+        break;
+    case CommandId::ScrollBack:
+        charts.ScrollPageUp(mode);
+        break;
+    default:
+        break;
+    }
+    session.ShowScroll();
 }
 
 void ConsoleCommands::displayPageCycle()
@@ -119,6 +158,8 @@ void ConsoleCommands::displayPageCycle()
         rememberedPage_ = current == page::kData ? page::kGauge : current + 1;
         view_->showPage(rememberedPage_);
     }
+    if (parts_.session.mode() == OperatingMode::Review)
+        parts_.charts.ReviewRedrawAll();
 }
 
 std::optional<float> BarometerFromMap(OperatingMode mode, float rpm, float mapKpa)

@@ -8,9 +8,12 @@
 
 namespace th {
 
+class ChartModel;
 class ConsoleView;
+class FrameStore;
 class FrameDecoder;
 class Link;
+class LogCommands;
 class Session;
 class SettingsFile;
 struct Settings;
@@ -27,6 +30,9 @@ public:
     struct Parts {
         Session& session;
         Link& link;
+        ChartModel& charts;
+        const FrameStore& store;
+        LogCommands& logCommands;
         Settings& settings;
         SettingsFile& settingsFile;
         SettingsState& settingsState;
@@ -50,7 +56,7 @@ public:
 
 private:
     [[nodiscard]] static bool TouchesPort(CommandId id);
-    void spaceKey();
+    void chartCommand(const Command& command);
     void displayPageCycle();
     void setBarometer();
     void exitProgram();

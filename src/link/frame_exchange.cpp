@@ -136,7 +136,8 @@ void Link::servePendingCommand()
     if (r > 0) {
         if (port_.waitForBytes(r, kQueuedReplyWaitMs) && port_.read(queuedReply_.data(), r) == r
             && serving_.keepReply)
-            hooks_.pendingReplyDelivered(std::span(queuedReply_.data(), static_cast<std::size_t>(r)));
+            hooks_.pendingReplyDelivered(
+                std::span(queuedReply_.data(), static_cast<std::size_t>(r)));
     } else {
         // Nothing awaited, yet the logger answers one byte: let the command leave before the
         // purges, and take that byte so it cannot land at the head of the next frame.

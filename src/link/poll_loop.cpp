@@ -2,6 +2,7 @@
 
 #include "link/port_discovery.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace th {
@@ -91,6 +92,11 @@ void Link::ResetForReview()
 void Link::setTitleText(std::string_view title)
 {
     state_.titleText = title;
+}
+
+void Link::showRecord(std::span<const std::uint8_t, kFrameRecordBytes> record)
+{
+    std::copy(record.begin(), record.end(), state_.receiveBuffer.begin());
 }
 
 void Link::emptyRing()

@@ -24,6 +24,7 @@ namespace th {
 // path to the logger. One instance for the whole run; all calls on the UI thread.
 class Link {
 public:
+    static constexpr std::size_t kFrameRecordBytes = 128;
     static constexpr int kIdentifyMissLimit = 50;
     static constexpr int kFrameMissLimit = 100;
     static constexpr int kShortReadLimit = 2;
@@ -55,6 +56,9 @@ public:
     [[nodiscard]] PortOwner& portOwner() { return portOwner_; }
     [[nodiscard]] bool portHeld() const { return portOwner_.held(); }
     void setTitleText(std::string_view title);
+    // The frame on display: the receive buffer, which review fills from the store.
+    [[nodiscard]] const std::uint8_t* frameOnDisplay() const { return state_.receiveBuffer.data(); }
+    void showRecord(std::span<const std::uint8_t, kFrameRecordBytes> record);
     // The Monitor command starts the ring afresh.
     void emptyRing();
     PendingCommand& pendingCommand() { return pending_; }

@@ -3,10 +3,17 @@
 #include "command/console_commands.h"
 #include "command/settings_commands.h"
 #include "command/startup_timer.h"
+#include "dash/dashboard.h"
 #include "frame/channel_catalogue.h"
 #include "frame/data_page.h"
 #include "frame/frame_decoder.h"
 #include "link/poll_loop.h"
+#include "logfile/log_commands.h"
+#include "record/chart_model.h"
+#include "record/frame_ring.h"
+#include "record/frame_store.h"
+#include "record/recorder.h"
+#include "record/recording_triggers.h"
 #include "record/session.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -17,19 +24,33 @@
 
 namespace th {
 
+// What the core reaches outside itself through.
+struct ConsoleOutside {
+    SerialPort& port;
+    Clock& clock;
+    Shell& shell;
+    WarningSound& sound;
+    SessionView& view;
+};
+
 // All program state, created once at start and passed to whoever needs it.
 struct ConsoleCore {
-    ConsoleCore(SerialPort& port, Clock& clock, Shell& shell, SessionView& view,
-        std::filesystem::path settingsPath)
+    ConsoleCore(const ConsoleOutside& outside, std::filesystem::path settingsPath)
         : settingsFile(std::move(settingsPath))
         , decoder(settings, catalogue)
-        , session(
-              {settings, settingsFile, settingsState, catalogue, decoder, dataPage, shell, view})
-        , link(port, clock, shell, settings, session, calibration)
-        , commands({session, link, settings, settingsFile, settingsState, decoder})
+        , recorder(store, ring)
+        , charts({catalogue, decoder.GetConverter(), ring, store})
+        , dashboard(settings, outside.sound)
+        , session({settings, settingsFile, settingsState, catalogue, decoder, dataPage, store,
+              recorder, triggers, charts, dashboard, outside.shell, outside.view})
+        , link(outside.port, outside.clock, outside.shell, settings, session, calibration)
+        , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
+              outside.sound})
+        , commands({session, link, charts, store, logCommands, settings, settingsFile,
+              settingsState, decoder})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
     {
-        session.attach(link);
+        session.attach(link, logCommands);
     }
 
     Settings settings;
@@ -39,8 +60,15 @@ struct ConsoleCore {
     ChannelCatalogue catalogue;
     FrameDecoder decoder;
     DataPage dataPage;
+    FrameRing ring;
+    FrameStore store;
+    Recorder recorder;
+    RecordingTriggers triggers;
+    ChartModel charts;
+    Dashboard dashboard;
     Session session;
     Link link;
+    LogCommands logCommands;
     ConsoleCommands commands;
     SettingsCommands settingsCommands;
     StartupTimer startupTimer;

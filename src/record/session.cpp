@@ -1,6 +1,7 @@
 #include "record/session.h"
 
 #include "codes/trouble_code_view.h"
+#include "dash/dashboard.h"
 #include "frame/analog_setup.h"
 #include "frame/data_page.h"
 #include "frame/display_rules.h"
@@ -8,16 +9,47 @@
 #include "frame/number_format.h"
 #include "frame/prepare_frame.h"
 #include "link/poll_loop.h"
+#include "record/chart_model.h"
+#include "record/frame_store.h"
+#include "record/recorder.h"
+#include "record/recording_triggers.h"
 #include "record/session_view.h"
 #include "settings/settings_file.h"
 
 namespace th {
 
+namespace {
+
+constexpr std::size_t kPanelTextReserve = 512;
+
+} // namespace
+
 Session::Session(const Parts& parts)
     : parts_(parts)
 {
-    statusText_.reserve(64);
+    panelText_.reserve(kPanelTextReserve);
+    logFileName_.reserve(kPanelTextReserve);
     barometerHint_.reserve(barometerDigits_.size() + 3);
+}
+
+OperatingMode Session::mode() const
+{
+    return parts_.recorder.Mode();
+}
+
+StatusState Session::statusState() const
+{
+    return parts_.recorder.Status();
+}
+
+float Session::timeOrigin() const
+{
+    return parts_.recorder.TimeOrigin();
+}
+
+int Session::autoRecordHold() const
+{
+    return parts_.recorder.AutoRecordHold();
 }
 
 void Session::MonitorCommand()
@@ -27,37 +59,57 @@ void Session::MonitorCommand()
         NoLoggerSignal(parts_.shell);
         return;
     }
-    if (mode_ == OperatingMode::Recording) {
-        mode_ = OperatingMode::Monitoring;
-        status_ = StatusState::Recorded;
+    int ringFill = link_->state().ringFill;
+    const MonitorOutcome outcome
+        = parts_.recorder.Monitor(link_->atStart() && !port.isOpen(), ringFill);
+    if (outcome == MonitorOutcome::LeftRecording)
         return;
-    }
-    status_ = StatusState::Monitoring;
-    if (link_->atStart() && !port.isOpen()) {
-        mode_ = OperatingMode::Idle;
-        status_ = StatusState::None;
+    ChartModel& charts = parts_.charts;
+    charts.ResetScrollBar();
+    charts.ClearCharts();
+    if (outcome == MonitorOutcome::PortGone) {
         ReviewCommand();
-        return;
+    } else if (outcome == MonitorOutcome::Started) {
+        link_->emptyRing();
+        charts.HideCursors();
+        charts.ClearCharts();
     }
-    if (mode_ == OperatingMode::Monitoring)
-        return;
-    mode_ = OperatingMode::Monitoring;
-    link_->emptyRing();
+    ShowScroll();
 }
 
 void Session::ReviewCommand()
 {
-    mode_ = OperatingMode::Review;
+    const LinkState& link = link_->state();
+    const ReviewOutcome outcome = parts_.recorder.Review(
+        link.ringIndex, link.ringFill, parts_.settings.quickSave.autosaveAfterRecording);
     link_->ResetForReview();
-    if (status_ == StatusState::Recording || status_ == StatusState::Monitoring)
-        status_ = StatusState::Recorded;
+    if (outcome.autosave)
+        autosave_->AutosaveAfterRecording();
+    ChartModel& charts = parts_.charts;
+    if (outcome.showScrollBar)
+        charts.ShowScrollBar(outcome.scrollMaximum);
+    if (outcome.redraw) {
+        charts.ReviewRedrawAll();
+        charts.SetUpCharts();
+    }
+    ShowScroll();
 }
 
 void Session::RecordCommand()
 {
-    mode_ = OperatingMode::Recording;
-    status_ = StatusState::Recording;
-    timeOrigin_ = parts_.decoder.Decoded().live.frameTime;
+    const LinkState& link = link_->state();
+    parts_.recorder.Record(link.ringIndex, link.ringFill, parts_.decoder.Live().frameTime);
+    parts_.view.showLogName(kLogNotSavedText);
+}
+
+void Session::SpaceKey()
+{
+    if (!parts_.recorder.ClaimSpaceHold())
+        return;
+    if (mode() == OperatingMode::Recording)
+        ReviewCommand();
+    else if (mode() == OperatingMode::Monitoring)
+        RecordCommand();
 }
 
 void Session::ReadSettings(bool firstCall)
@@ -70,12 +122,44 @@ void Session::ReadSettings(bool firstCall)
 void Session::AnalogSetup()
 {
     ApplyAnalogSetup(parts_.catalogue, parts_.settings);
+    const PageVisibility visibility = parts_.dashboard.GaugeSetup();
+    parts_.charts.Channels().ApplyAvailability(visibility.afrCorrectionItems);
+    parts_.view.applyVisibility(visibility);
+}
+
+void Session::LoadReviewFrame(std::uint32_t i)
+{
+    link_->showRecord(parts_.store.Record(i));
+    showFrame(link_->frameOnDisplay());
+}
+
+void Session::IdleUpdate()
+{
+    const LinkState& link = link_->state();
+    parts_.charts.IdleUpdate(mode(), link.ringIndex, link.ringFill, link_->frameOnDisplay());
+}
+
+void Session::ShowCursorFrame(std::optional<std::uint32_t> frame)
+{
+    if (frame)
+        LoadReviewFrame(*frame);
+}
+
+void Session::TimeZeroAt(std::uint32_t frame)
+{
+    LoadReviewFrame(frame);
+    parts_.recorder.SetTimeOrigin(parts_.decoder.Live().frameTime);
+    LoadReviewFrame(frame);
+}
+
+void Session::ShowScroll()
+{
+    parts_.view.showScroll(parts_.charts.Scroll());
 }
 
 void Session::autoRecordHoldStep()
 {
-    if (autoRecordHold_ > 0)
-        --autoRecordHold_;
+    parts_.recorder.HoldStep();
 }
 
 void Session::messageWindowStep()
@@ -86,27 +170,22 @@ void Session::messageWindowStep()
 
 bool Session::triggerTest()
 {
-    return false;
+    const DecodedFrame& decoded = parts_.decoder.Decoded();
+    const bool triggered = parts_.triggers.TriggerTest(
+        parts_.settings.triggers, decoded.live.throttle, decoded.live.knockRetard, decoded.dtcMask);
+    parts_.view.showTriggerCaption(parts_.triggers.Caption());
+    return triggered;
 }
 
-void Session::postTriggerSecond(bool /*triggered*/)
+void Session::postTriggerSecond(bool triggered)
 {
+    if (parts_.triggers.PostTriggerSecond(triggered))
+        ReviewCommand();
 }
 
 void Session::postTriggerLabel()
 {
-}
-
-void Session::autoRecordStart(bool /*triggered*/)
-{
-}
-
-void Session::chartPacing()
-{
-}
-
-void Session::pendingReplyDelivered(std::span<const std::uint8_t> /*reply*/)
-{
+    parts_.view.showPostTriggerSeconds(parts_.triggers.Label8Text());
 }
 
 void Session::thirdTickDuties()
@@ -114,41 +193,38 @@ void Session::thirdTickDuties()
     BuildTroubleCodeView(parts_.decoder.Decoded().dtcMask, link_->state().titleText, codes_);
     parts_.shell.setWindowTitle(codes_.title);
     parts_.view.showTroubleCodes(codes_);
+    parts_.charts.SetUpCharts();
+    showBarometerHint();
+}
+
+void Session::showBarometerHint()
+{
     const std::size_t n = FormatFixed(parts_.settings.barometer, 1, barometerDigits_);
     barometerHint_.assign(barometerDigits_.data(), n);
     barometerHint_ += "KPA";
     parts_.view.showBarometerHint(barometerHint_);
 }
 
+void Session::autoRecordStart(bool triggered)
+{
+    if (parts_.recorder.AutoRecordStep(triggered))
+        RecordCommand();
+}
+
 void Session::statusTexts()
 {
-    switch (status_) {
-    case StatusState::Monitoring:
-        statusText_ = "    Monitoring    ";
-        break;
-    case StatusState::Recording:
-        statusText_ = "Recording:   ";
-        statusText_ += std::to_string(recordCount_);
-        statusText_ += " Frames";
-        break;
-    case StatusState::Recorded:
-        statusText_ = "Recorded:    ";
-        statusText_ += std::to_string(recordCount_);
-        statusText_ += " Frames";
-        break;
-    case StatusState::File:
-        statusText_ = " File:    ";
-        break;
-    case StatusState::None:
-        statusText_ = "No Log File Loaded";
-        break;
+    panelText_.assign(parts_.recorder.StatusText(logFileName_));
+    parts_.shell.setStatusText(StatusPanel::LogState, panelText_);
+    if (const auto position
+        = parts_.charts.ReviewPositionText(mode(), parts_.store.RecordCount())) {
+        panelText_.assign(*position);
+        parts_.shell.setStatusText(StatusPanel::ReviewPosition, panelText_);
     }
-    parts_.shell.setStatusText(StatusPanel::LogState, statusText_);
 }
 
 void Session::buttonStates()
 {
-    parts_.view.showModeButtons(mode_);
+    parts_.view.showModeButtons(mode());
 }
 
 void Session::enablePortBox(bool enabled)
@@ -169,15 +245,40 @@ void Session::calibrationAdopted()
 void Session::handOffFrame(std::uint8_t* frame, int n)
 {
     PrepareFrame(frame, n, parts_.settings.analog.mafRangeIndex);
-    parts_.decoder.DecodeFrame(frame, mode_, timeOrigin_);
-    parts_.dataPage.Update(
-        parts_.decoder.Decoded(), parts_.catalogue, RulesFromSettings(parts_.settings));
+    const int ringIndex = link_->state().ringIndex;
+    // A full store ends the recording now; this tick's displays still show the frame.
+    if (parts_.recorder.StoreFrame(frame, n, ringIndex))
+        ReviewCommand();
+    showFrame(frame);
+    parts_.charts.StoreHistory(ringIndex);
+}
+
+void Session::showFrame(const std::uint8_t* frame)
+{
+    const OperatingMode current = mode();
+    parts_.decoder.DecodeFrame(frame, current, timeOrigin());
+    const DecodedFrame& decoded = parts_.decoder.Decoded();
+    parts_.charts.ReadOuts(frame);
+    parts_.dashboard.GaugeUpdate(decoded, current);
+    parts_.dataPage.Update(decoded, parts_.catalogue, RulesFromSettings(parts_.settings));
     parts_.view.showFrame();
 }
 
 void Session::gaugeUpdateWithoutFrame()
 {
+    parts_.dashboard.GaugeUpdate(parts_.decoder.Decoded(), mode());
     parts_.view.showGaugesAgain();
+}
+
+void Session::chartPacing()
+{
+    parts_.charts.Pace(parts_.settings.comm.graphSkip);
+}
+
+void Session::pendingReplyDelivered(std::span<const std::uint8_t> /*reply*/)
+{
+    // No user command queues a read yet; the tune window's live reads will take their replies
+    // here.
 }
 
 } // namespace th

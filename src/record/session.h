@@ -7,22 +7,38 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace th {
 
 class ChannelCatalogue;
+class ChartModel;
+class Dashboard;
 class DataPage;
 class FrameDecoder;
+class FrameStore;
 class Link;
+class Recorder;
+class RecordingTriggers;
 class SessionView;
 class SettingsFile;
 class Shell;
 struct Settings;
 struct SettingsState;
 
-// The operating mode and what every tick and every frame does outside the link itself:
-// the Monitor and Review commands, the frame displays, the trouble-code page, the status texts.
+// Called by the Review command when a recording ends and the autosave setting is on.
+class Autosave {
+public:
+    virtual ~Autosave() = default;
+    // Quick-saves the log in memory; on success the log's state becomes "file".
+    virtual void AutosaveAfterRecording() = 0;
+};
+
+// The sequencer of a tick and of the mode commands: every duty belongs to a part of its own
+// (recorder, triggers, charts, dashboard, decoder, data page); the session only calls them in
+// their order and shows the outcome.
 class Session final : public PollHooks {
 public:
     struct Parts {
@@ -32,40 +48,59 @@ public:
         ChannelCatalogue& catalogue;
         FrameDecoder& decoder;
         DataPage& dataPage;
+        FrameStore& store;
+        Recorder& recorder;
+        RecordingTriggers& triggers;
+        ChartModel& charts;
+        Dashboard& dashboard;
         Shell& shell;
         SessionView& view;
     };
 
     explicit Session(const Parts& parts);
-    // The link is created after the session, which is its hooks.
-    void attach(Link& link) { link_ = &link; }
+    // The link and the log files are created after the session.
+    void attach(Link& link, Autosave& autosave)
+    {
+        link_ = &link;
+        autosave_ = &autosave;
+    }
 
     void MonitorCommand();
     void ReviewCommand();
     void RecordCommand();
+    // The Space key: Review while recording, Record while monitoring, then a 10-tick rest.
+    void SpaceKey();
 
     // Reads and applies the settings; firstCall reads the keys that are read once only.
     void ReadSettings(bool firstCall);
-    // The analog configuration or a display rule changed: catalogue and displays follow.
+    // The analog configuration or a display rule changed: catalogue, gauges and displays follow.
     void AnalogSetup();
+    // Store record i becomes the frame on display, and every display shows it.
+    void LoadReviewFrame(std::uint32_t i);
+    // The application's event queue ran empty.
+    void IdleUpdate();
+    // A cursor move picked a store record (or none): show it.
+    void ShowCursorFrame(std::optional<std::uint32_t> frame);
+    // Z: the frame's time becomes the time zero, then the frame is shown again.
+    void TimeZeroAt(std::uint32_t frame);
+    // The review scroll bar as the charts hold it.
+    void ShowScroll();
 
-    OperatingMode mode() const override { return mode_; }
-    StatusState statusState() const override { return status_; }
-    float timeOrigin() const { return timeOrigin_; }
-    [[nodiscard]] int autoRecordHold() const { return autoRecordHold_; }
-    void setAutoRecordHold(int ticks) { autoRecordHold_ = ticks; }
-
+    [[nodiscard]] OperatingMode mode() const override;
+    [[nodiscard]] StatusState statusState() const override;
+    [[nodiscard]] float timeOrigin() const;
+    [[nodiscard]] int autoRecordHold() const;
     MessageWindow& messageWindow() { return messageWindow_; }
+    // The log file's name, shown with the "file" state.
+    void setLogFileName(std::string_view name) { logFileName_ = name; }
 
     void autoRecordHoldStep() override;
     void messageWindowStep() override;
     bool triggerTest() override;
     void postTriggerSecond(bool triggered) override;
     void postTriggerLabel() override;
-    void autoRecordStart(bool triggered) override;
-    void chartPacing() override;
-    void pendingReplyDelivered(std::span<const std::uint8_t> reply) override;
     void thirdTickDuties() override;
+    void autoRecordStart(bool triggered) override;
     void statusTexts() override;
     void buttonStates() override;
     void enablePortBox(bool enabled) override;
@@ -73,21 +108,23 @@ public:
     void calibrationAdopted() override;
     void handOffFrame(std::uint8_t* frame, int n) override;
     void gaugeUpdateWithoutFrame() override;
+    void chartPacing() override;
     void reviewCommand() override { ReviewCommand(); }
+    void pendingReplyDelivered(std::span<const std::uint8_t> reply) override;
 
 private:
+    void showFrame(const std::uint8_t* frame);
+    void showBarometerHint();
+
     Parts parts_;
     Link* link_ = nullptr;
-    OperatingMode mode_ = OperatingMode::Idle;
-    StatusState status_ = StatusState::None;
-    float timeOrigin_ = 0.0f;
-    int autoRecordHold_ = 0;
+    Autosave* autosave_ = nullptr;
     MessageWindow messageWindow_;
     TroubleCodeView codes_;
+    std::string logFileName_;
+    std::string panelText_;
     std::array<char, 16> barometerDigits_{};
     std::string barometerHint_;
-    std::uint32_t recordCount_ = 0;
-    std::string statusText_;
 };
 
 } // namespace th

@@ -3,9 +3,14 @@
 #include "codes/trouble_code_view.h"
 #include "record/modes.h"
 
+#include <string_view>
+
 #include <string>
 
 namespace th {
+
+class ReviewScroll;
+struct PageVisibility;
 
 // What the main window shows of a session besides the shell's texts: the frame displays, the
 // trouble-code page, the mode buttons and the port box. The Qt layer implements it.
@@ -26,6 +31,15 @@ public:
     virtual void calibrationChanged() = 0;
     // The transient message window, shown or hidden on every tick.
     virtual void showMessageWindow(const std::string& text, bool visible) = 0;
+    // The trigger group's caption, every tick.
+    virtual void showTriggerCaption(std::string_view caption) = 0;
+    // The hidden label Label8: the post-trigger seconds.
+    virtual void showPostTriggerSeconds(std::string_view seconds) = 0;
+    // The log file name box Edit1.
+    virtual void showLogName(std::string_view name) = 0;
+    virtual void showScroll(const ReviewScroll& scroll) = 0;
+    // What the gauge set-up decided for the other pages and the menus.
+    virtual void applyVisibility(const PageVisibility& visibility) = 0;
 };
 
 } // namespace th

@@ -68,7 +68,8 @@ Key MainKey(int qt)
 KeyInput ToKeyInput(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers mods = event.modifiers();
-    const Key key = mods.testFlag(Qt::KeypadModifier) ? KeypadKey(event.key()) : MainKey(event.key());
+    const Key key
+        = mods.testFlag(Qt::KeypadModifier) ? KeypadKey(event.key()) : MainKey(event.key());
     return {key, mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier),
         mods.testFlag(Qt::AltModifier)};
 }

@@ -33,7 +33,8 @@ TEST(Allocation, TickWithAFrameAllocatesNothing)
     linktest::QuietShell shell;
     linktest::QuietSessionView view;
     const auto ini = std::filesystem::temp_directory_path() / "tick_alloc_test.INI";
-    ConsoleCore core(port, clock, shell, view, ini);
+    linktest::QuietSound sound;
+    ConsoleCore core({port, clock, shell, sound, view}, ini);
     core.session.ReadSettings(true);
     ASSERT_TRUE(port.open()); // the ready logger needs no port search
     core.session.MonitorCommand();

@@ -32,7 +32,7 @@ protected:
             / ("command_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
                 + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI"))
         , port(SimOptions{}, clock, pump)
-        , core(port, clock, shell, view, iniPath)
+        , core({port, clock, shell, sound, view}, iniPath)
     {
         core.commands.attach(pages);
         core.session.ReadSettings(true);
@@ -61,6 +61,7 @@ protected:
     linktest::RecordingShell shell;
     linktest::QuietSessionView view;
     PageView pages;
+    linktest::QuietSound sound;
     SimSerialPort port;
     ConsoleCore core;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dash/warning_sound.h"
 #include "link/shell.h"
 #include "record/session_view.h"
 
@@ -17,6 +18,11 @@ public:
     void settingsApplied() override { }
     void calibrationChanged() override { }
     void showMessageWindow(const std::string&, bool) override { }
+    void showTriggerCaption(std::string_view) override { }
+    void showPostTriggerSeconds(std::string_view) override { }
+    void showLogName(std::string_view) override { }
+    void showScroll(const ReviewScroll&) override { }
+    void applyVisibility(const PageVisibility&) override { }
 };
 
 // A shell that keeps nothing, so it allocates nothing.
@@ -29,6 +35,13 @@ public:
     void repaintLinkIndicator(LinkIndicator) override { }
     void setWindowTitle(const std::string&) override { }
     void debugTrace(const std::string&) override { }
+};
+
+class QuietSound final : public WarningSound {
+public:
+    void startKnockLoop() override { }
+    void stopKnockLoop() override { }
+    void playQuickSave() override { }
 };
 
 } // namespace th::linktest

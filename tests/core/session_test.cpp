@@ -3,8 +3,8 @@
 #include "fake_port.h"
 
 #include "frame/data_page.h"
-#include "record/console_core.h"
 #include "quiet_view.h"
+#include "record/console_core.h"
 #include "record/session_view.h"
 #include "sim/sim_serial_port.h"
 
@@ -33,7 +33,7 @@ protected:
             / ("session_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
                 + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI"))
         , port(SimOptions{}, clock, pump)
-        , core(port, clock, shell, view, iniPath)
+        , core({port, clock, shell, sound, view}, iniPath)
     {
         core.session.ReadSettings(true);
         core.session.ReviewCommand();
@@ -53,6 +53,7 @@ protected:
     NullEventPump pump;
     linktest::RecordingShell shell;
     CountingView view;
+    linktest::QuietSound sound;
     SimSerialPort port;
     ConsoleCore core;
 };
@@ -102,6 +103,67 @@ TEST_F(SessionTest, AConnectionStartTakesTheStoredSettingsAgain)
     tick(10);
     ASSERT_TRUE(port.logger().lastFrameRequest().has_value());
     EXPECT_EQ(port.logger().lastFrameRequest()->tpsTrigger, 125);
+}
+
+} // namespace
+} // namespace th
+
+namespace th {
+namespace {
+
+TEST_F(SessionTest, ThrottleTriggerRecordsThePullAndEndsAfterTheSetSeconds)
+{
+    {
+        std::ofstream ini(iniPath);
+        ini << "[Triggers]\nTPS=4.0\nTPS_TrigEnabled=1\nMinRecordingSec=3\n";
+    }
+    core.session.MonitorCommand();
+    const int kTicksTo40s = 40000 / 55;
+    tick(kTicksTo40s);
+    ASSERT_EQ(core.session.mode(), OperatingMode::Monitoring) << "no trigger before the pull";
+    int recordingTicks = 0;
+    for (int i = 0; i < 200 && core.session.mode() != OperatingMode::Review; ++i) {
+        tick(1);
+        recordingTicks += core.session.mode() == OperatingMode::Recording ? 1 : 0;
+    }
+    EXPECT_GT(recordingTicks, 6000 / 55) << "the whole pull was recorded";
+    ASSERT_EQ(core.session.mode(), OperatingMode::Review) << "ended by the post-trigger timer";
+    EXPECT_EQ(core.session.statusState(), StatusState::Recorded);
+    EXPECT_EQ(core.store.RecordCount(), static_cast<std::uint32_t>(400 + recordingTicks - 1))
+        << "the ring's 400 frames open the recording, then one record a tick";
+    EXPECT_EQ(
+        shell.panels[2], "Recorded:    " + std::to_string(core.store.RecordCount()) + " Frames");
+    tick(100);
+    EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "a recorded log is never overwritten";
+}
+
+TEST_F(SessionTest, LinkLossWhileRecordingKeepsEveryRecordedFrame)
+{
+    SimOptions options;
+    options.silentAfterFrames = 120;
+    SimSerialPort silent(options, clock, pump);
+    linktest::QuietSessionView quiet;
+    ConsoleCore lossy({silent, clock, shell, sound, quiet}, iniPath);
+    lossy.session.ReadSettings(true);
+    lossy.session.ReviewCommand();
+    lossy.session.MonitorCommand();
+    const auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            lossy.link.PollLogger();
+            clock.advance(55);
+        }
+    };
+    run(60);
+    lossy.session.RecordCommand();
+    ASSERT_EQ(lossy.session.mode(), OperatingMode::Recording);
+    const int framesAtRecord = lossy.link.state().framesReceived;
+    run(300);
+    EXPECT_EQ(lossy.session.mode(), OperatingMode::Review) << "the lost link ended it";
+    EXPECT_EQ(lossy.session.statusState(), StatusState::Recorded);
+    const int recorded = lossy.link.state().framesReceived - framesAtRecord;
+    EXPECT_GT(recorded, 0);
+    EXPECT_EQ(lossy.store.RecordCount(), static_cast<std::uint32_t>(framesAtRecord + recorded))
+        << "ring history plus every frame recorded";
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "logfile/log_header.h"
+#include "logfile/write_result.h"
+#include "tune/calibration_state.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace th {
+
+// Writes a log file: the header, the 8192-byte calibration block exactly when the header's
+// calibration flag is set, then the records (a whole number of 128-byte records) in one write.
+// calibration may be empty only when the flag is clear.
+[[nodiscard]] WriteResult WriteLogFile(const std::filesystem::path& target, const LogHeader& header,
+    std::span<const std::uint8_t> calibration, std::span<const std::uint8_t> records);
+
+} // namespace th

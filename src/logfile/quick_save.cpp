@@ -1,0 +1,113 @@
+#include "logfile/quick_save.h"
+
+#include "logfile/file_names.h"
+#include "logfile/header_compose.h"
+#include "logfile/log_writer.h"
+#include "logfile/save_range.h"
+
+#include <array>
+#include <cstdio>
+#include <system_error>
+
+namespace th {
+
+namespace {
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool HasSomethingToSave(const QuickSaveSources& sources)
+{
+    return sources.frameCount > 0 && sources.status != StatusState::File;
+}
+
+WriteResult WriteQuickSave(
+    const std::string& path, LogFileState& state, const QuickSaveSources& sources)
+{
+    std::array<std::uint8_t, kCalBlockSize> block{};
+    const bool withCalibration = ReadCalibrationBlock(sources.readCalibration, block);
+    LogHeader header = state.header;
+    ComposeHeader(header, state.currentComment, CommentRule::SpacesWhenEmpty, withCalibration,
+        sources.analog, sources.connectedSerial);
+    const auto records = RangeBytes(sources.store, FrameRange{0, sources.frameCount});
+    WriteResult result = WriteLogFile(path, header, block, records);
+    if (result.ok)
+        state.header = header;
+    return result;
+}
+
+} // namespace
+
+int QuickSaveSerial(int serial)
+{
+    return serial > kQuickSaveSerialMax || serial < 0 ? kQuickSaveSerialMax : serial;
+}
+
+std::string QuickSaveFileName(std::string_view defaultFilename, int serial)
+{
+    std::array<char, 16> digits{};
+    std::snprintf(digits.data(), digits.size(), ".%03d.dat", QuickSaveSerial(serial));
+    const std::string name(defaultFilename);
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
+    return name.substr(0, fileStart) + ReplaceAll(name.substr(fileStart), ".dat", digits.data());
+}
+
+std::string ResolveQuickSaveName(
+    std::string_view defaultFilename, const std::filesystem::path& programDirectory)
+{
+    if (defaultFilename != kQuickSaveDefaultName)
+        return std::string(defaultFilename);
+    return (programDirectory / "QuickSave.dat").string();
+}
+
+std::string QuickSaveWriteFailedText(const WriteResult& write)
+{
+    return "Error, log file could not be written: " + write.fileName + " (" + write.reason
+        + ").  File has NOT been saved";
+}
+
+QuickSaveResult QuickSave(QuickSaveSettings& quickSave, LogFileState& state,
+    const QuickSaveSources& sources, Shell& shell)
+{
+    QuickSaveResult result;
+    if (quickSave.defaultFilename.empty()) {
+        shell.messageBox(std::string(kQuickSaveNoName), std::string(kQuickSaveTitle));
+        result.outcome = QuickSaveOutcome::NoFileName;
+        return result;
+    }
+    quickSave.defaultFilename
+        = ResolveQuickSaveName(quickSave.defaultFilename, sources.programDirectory);
+    quickSave.fileSerialNumber = QuickSaveSerial(quickSave.fileSerialNumber);
+    result.path = QuickSaveFileName(quickSave.defaultFilename, quickSave.fileSerialNumber);
+    if (HasSomethingToSave(sources)) {
+        state.currentComment = quickSave.defaultComment;
+        state.header.SetComment(quickSave.defaultComment);
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(result.path, ec)) {
+        shell.messageBox(std::string(kQuickSaveExists), std::string(kQuickSaveTitle));
+        result.outcome = QuickSaveOutcome::FileExists;
+        return result;
+    }
+    if (!HasSomethingToSave(sources))
+        return result;
+    result.write = WriteQuickSave(result.path, state, sources);
+    if (!result.write.ok) {
+        shell.messageBox(QuickSaveWriteFailedText(result.write), std::string(kQuickSaveTitle));
+        result.outcome = QuickSaveOutcome::WriteFailed;
+        return result;
+    }
+    result.outcome = QuickSaveOutcome::Saved;
+    ++quickSave.fileSerialNumber;
+    state.currentLogName = FileNameWithoutDirectory(result.path);
+    state.saveDialogName = result.path;
+    return result;
+}
+
+} // namespace th

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "logfile/calibration_reader.h"
+#include "logfile/log_file_state.h"
+#include "logfile/save_range.h"
+#include "logfile/write_result.h"
+#include "settings/settings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace th {
+
+// What a save needs besides the log file state.
+struct SaveSources {
+    std::span<const std::uint8_t> store; // the frame store
+    std::size_t frameCount = 0;
+    const Settings& settings; // analog configuration for the header, conversions for the text
+    std::uint16_t connectedSerial = 0; // 0 until a logger has been connected
+    CalibrationReader readCalibration; // empty: no logger
+};
+
+// The file dialog's part is done; writes the chosen type. Log types read the calibration,
+// compose the header on the header buffer with the current comment (an empty one keeps the
+// comment bytes) and write header, block when read, and the range's records. On success the
+// current log name becomes the file's name; the caller then sets the status state to "file".
+// The text types write the export of the range and change no state. A failed write leaves the
+// header buffer and the names as they were.
+[[nodiscard]] WriteResult SaveLog(const std::filesystem::path& target, SaveFileType type,
+    FrameRange range, float timeZeroOffset, LogFileState& state, const SaveSources& sources);
+
+// The frames a snapshot holds: from the review position, at most 400, inside the store.
+[[nodiscard]] FrameRange SnapshotRange(std::size_t frameCount, std::size_t reviewPosition);
+
+// Save Snapshot after its dialog and the comment window: a log of the snapshot range, never
+// with a calibration block (the logger is not read).
+[[nodiscard]] WriteResult SaveSnapshot(const std::filesystem::path& target,
+    std::size_t reviewPosition, LogFileState& state, const SaveSources& sources);
+
+} // namespace th

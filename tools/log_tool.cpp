@@ -1,0 +1,329 @@
+#include "log_tool.h"
+
+#include "frame/frame_layout.h"
+#include "logfile/atomic_file.h"
+#include "logfile/log_loader.h"
+#include "logfile/save_range.h"
+#include "logfile/text_export.h"
+#include "logfile/xdl_converter.h"
+#include "settings/settings_file.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace th::log_tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage = R"(Usage: tallyhawk-log COMMAND [ARGS]
+
+Reads and converts Tallyhawk log files (.dat).
+
+Commands:
+  info FILE.dat                    comment, flags, serial number, analog configuration,
+                                   record count and duration of a log
+  export FILE.dat OUT.csv [--settings INI] [--from N] [--to M]
+                                   the console's text export of frames [N, M)
+  convert-xdl FILE.xdl OUT.dat     converts an .xdl file into a log file
+  extract-cal FILE.dat OUT.bin     writes the log's 8192-byte calibration block
+
+Run "tallyhawk-log COMMAND --help" for one command.
+Exit status: 0 done, 1 bad input (unreadable or broken file, write failure), 2 wrong usage.
+)";
+
+const std::map<std::string_view, std::string_view> kCommandHelp{
+    {"info", R"(Usage: tallyhawk-log info FILE.dat
+
+Prints the log's comment, its flags, the logger serial number, the analog configuration
+stored with it, the number of frame records and the duration from the frame times.
+)"},
+    {"export", R"(Usage: tallyhawk-log export FILE.dat OUT.csv [--settings INI] [--from N] [--to M]
+
+Writes the same text export as the console's Save as CSV: twelve columns per frame.
+The conversions use the settings of INI (the console's settings file; defaults without it),
+then the analog configuration stored in the log, as loading the log in the console does.
+--from N and --to M choose frames N up to M-1 (default: all frames).
+)"},
+    {"convert-xdl", R"(Usage: tallyhawk-log convert-xdl FILE.xdl OUT.dat
+
+Converts an .xdl file into a log file with the console's initial header and no calibration.
+)"},
+    {"extract-cal", R"(Usage: tallyhawk-log extract-cal FILE.dat OUT.bin
+
+Writes the 8192-byte calibration block stored in the log (image, parameter block, zeros)
+as a calibration file. Fails when the log holds no complete calibration block.
+)"},
+};
+
+struct Log {
+    LogHeader header = LogHeader::Initial();
+    std::vector<std::uint8_t> store = std::vector<std::uint8_t>(kLogStoreBytes);
+    LoadResult result;
+
+    [[nodiscard]] std::span<const std::uint8_t> Records() const
+    {
+        return std::span(store).first(result.recordCount * kLogRecordSize);
+    }
+};
+
+int UsageError(std::ostream& err, std::string_view message)
+{
+    err << "tallyhawk-log: " << message << "\nRun \"tallyhawk-log --help\" for usage.\n";
+    return kExitUsage;
+}
+
+int InputError(std::ostream& err, std::string_view message)
+{
+    err << "tallyhawk-log: " << message << '\n';
+    return kExitBadInput;
+}
+
+bool WantsHelp(std::span<const std::string_view> args)
+{
+    for (const auto arg : args) {
+        if (arg == "--help" || arg == "-h")
+            return true;
+    }
+    return false;
+}
+
+// Loads a log; a file whose header or calibration block is incomplete is refused. Lesser
+// problems are reported and the log is used as far as it goes.
+std::optional<int> LoadForTool(std::string_view path, Log& log, std::ostream& err)
+{
+    log.result = LoadLogFile(fs::path(path), log.header, log.store);
+    const std::string status = log.result.StatusText();
+    if (!log.result.opened || !log.result.HeaderComplete()
+        || (log.result.calibrationFlag && !log.result.calibrationComplete)
+        || !log.result.error.empty())
+        return InputError(err, status);
+    if (!status.empty())
+        err << "tallyhawk-log: warning: " << status << '\n';
+    return std::nullopt;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string shown = text;
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = '.';
+    }
+    return shown;
+}
+
+std::string FlagText(std::uint8_t byte)
+{
+    return (byte == 1 ? "set" : "clear") + std::string(" (byte ") + std::to_string(byte) + ")";
+}
+
+void PrintAnalog(const LogHeader& header, std::ostream& out)
+{
+    if (!header.AnalogFlag()) {
+        out << "Analog configuration: not stored\n";
+        return;
+    }
+    AnalogConfig analog;
+    header.ApplyAnalogTo(analog);
+    out << "Analog configuration: sensor types";
+    for (const int type : analog.sensorType)
+        out << ' ' << type;
+    out << ", MAF range " << analog.mafRangeIndex << ", WOT spark "
+        << (analog.wotSpark ? "on" : "off") << '\n';
+}
+
+void PrintDuration(const Log& log, std::ostream& out)
+{
+    const auto records = log.Records();
+    if (records.empty()) {
+        out << "Duration: 0.000 s\n";
+        return;
+    }
+    const std::uint32_t first = ReadU32(records.data(), frame_byte::kFrameTime);
+    const std::uint32_t last
+        = ReadU32(records.data() + records.size() - kLogRecordSize, frame_byte::kFrameTime);
+    const double seconds = (static_cast<double>(last) - static_cast<double>(first)) / 1000.0;
+    std::array<char, 96> text{};
+    std::snprintf(text.data(), text.size(), "Duration: %.3f s (frame times %u ms to %u ms)\n",
+        seconds, static_cast<unsigned>(first), static_cast<unsigned>(last));
+    out << text.data();
+}
+
+int Info(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() != 1)
+        return UsageError(err, "info takes one file");
+    Log log;
+    if (const auto failed = LoadForTool(args[0], log, err))
+        return *failed;
+    const LogHeader& header = log.header;
+    out << "File: " << log.result.fileName << '\n';
+    out << "Comment: \"" << Printable(header.Comment()) << "\"\n";
+    out << "Calibration block: " << FlagText(header.Byte(log_byte::kCalibrationFlag)) << '\n';
+    out << "Analog flag: " << FlagText(header.Byte(log_byte::kAnalogFlag)) << '\n';
+    out << "Serial flag: " << FlagText(header.Byte(log_byte::kSerialFlag)) << '\n';
+    if (header.SerialFlag())
+        out << "Serial number: " << header.Serial() << '\n';
+    else
+        out << "Serial number: not stored\n";
+    PrintAnalog(header, out);
+    out << "Records: " << log.result.recordCount << '\n';
+    PrintDuration(log, out);
+    return kExitOk;
+}
+
+std::optional<std::size_t> ParseCount(std::string_view text)
+{
+    std::size_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+struct ExportArgs {
+    std::string_view input;
+    std::string_view output;
+    std::optional<std::string_view> settings;
+    std::optional<std::size_t> from;
+    std::optional<std::size_t> to;
+};
+
+std::optional<std::string> ParseExportArgs(
+    std::span<const std::string_view> args, ExportArgs& parsed)
+{
+    std::vector<std::string_view> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg != "--settings" && arg != "--from" && arg != "--to") {
+            if (arg.starts_with("--"))
+                return "unknown option " + std::string(arg);
+            files.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return std::string(arg) + " needs a value";
+        const std::string_view value = args[++i];
+        if (arg == "--settings") {
+            parsed.settings = value;
+            continue;
+        }
+        const auto number = ParseCount(value);
+        if (!number)
+            return std::string(arg) + " needs a frame number, not \"" + std::string(value) + "\"";
+        (arg == "--from" ? parsed.from : parsed.to) = number;
+    }
+    if (files.size() != 2)
+        return "export takes an input log and an output file";
+    parsed.input = files[0];
+    parsed.output = files[1];
+    return std::nullopt;
+}
+
+std::optional<int> ReadToolSettings(const ExportArgs& args, Settings& settings, std::ostream& err)
+{
+    if (!args.settings)
+        return std::nullopt;
+    const fs::path path(*args.settings);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return InputError(err, "settings file " + path.string() + " not found");
+    SettingsState state;
+    if (!SettingsFile(path).Read(settings, true, state))
+        return InputError(err, "cannot read settings file " + path.string());
+    return std::nullopt;
+}
+
+int Export(std::span<const std::string_view> args, std::ostream& err)
+{
+    ExportArgs parsed;
+    if (const auto problem = ParseExportArgs(args, parsed))
+        return UsageError(err, *problem);
+    Settings settings;
+    if (const auto failed = ReadToolSettings(parsed, settings, err))
+        return *failed;
+    Log log;
+    if (const auto failed = LoadForTool(parsed.input, log, err))
+        return *failed;
+    if (log.header.AnalogFlag())
+        log.header.ApplyAnalogTo(settings.analog);
+    const std::size_t count = log.result.recordCount;
+    const FrameRange range{
+        std::min(parsed.from.value_or(0), count), std::min(parsed.to.value_or(count), count)};
+    if (range.last < range.first)
+        return UsageError(err, "--from is after --to");
+    const WriteResult written
+        = WriteTextExport(fs::path(parsed.output), log.Records(), range, settings, 0.0f);
+    if (!written.ok)
+        return InputError(err, written.Message());
+    return kExitOk;
+}
+
+int ConvertXdlCommand(std::span<const std::string_view> args, std::ostream& err)
+{
+    if (args.size() != 2)
+        return UsageError(err, "convert-xdl takes an input file and an output file");
+    const XdlFileResult result
+        = ConvertXdlFile(fs::path(args[0]), fs::path(args[1]), LogHeader::Initial());
+    if (!result.write.ok)
+        return InputError(err, result.write.Message());
+    if (result.conversion.overLimit)
+        err << "tallyhawk-log: warning: records beyond 100000 were left out\n";
+    return kExitOk;
+}
+
+int ExtractCal(std::span<const std::string_view> args, std::ostream& err)
+{
+    if (args.size() != 2)
+        return UsageError(err, "extract-cal takes an input log and an output file");
+    Log log;
+    if (const auto failed = LoadForTool(args[0], log, err))
+        return *failed;
+    if (!log.result.calibrationComplete)
+        return InputError(err, log.result.fileName + " holds no calibration block");
+    const WriteResult written = WriteFileAtomically(
+        fs::path(args[1]), {std::span<const std::uint8_t>(log.result.calibration)});
+    if (!written.ok)
+        return InputError(err, written.Message());
+    return kExitOk;
+}
+
+} // namespace
+
+int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty())
+        return UsageError(err, "no command given");
+    const std::string_view command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage;
+        return kExitOk;
+    }
+    const auto help = kCommandHelp.find(command);
+    if (help == kCommandHelp.end())
+        return UsageError(err, "unknown command \"" + std::string(command) + "\"");
+    const auto rest = args.subspan(1);
+    if (WantsHelp(rest)) {
+        out << help->second;
+        return kExitOk;
+    }
+    if (command == "info")
+        return Info(rest, out, err);
+    if (command == "export")
+        return Export(rest, err);
+    if (command == "convert-xdl")
+        return ConvertXdlCommand(rest, err);
+    return ExtractCal(rest, err);
+}
+
+} // namespace th::log_tool

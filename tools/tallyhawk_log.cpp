@@ -1,0 +1,13 @@
+#include "log_tool.h"
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return th::log_tool::Run(args, std::cout, std::cerr);
+}
