@@ -97,11 +97,18 @@ void ConsoleCommands::Execute(const Command& command)
     case CommandId::QuickSave:
         parts_.logCommands.QuickSave();
         break;
-    // Filled by the work that owns their targets: the log file dialogs.
     case CommandId::Load:
+        view_->loadLog();
+        break;
     case CommandId::QuickSaveSettings:
+        view_->quickSaveSettings();
+        break;
     case CommandId::Save:
+        view_->saveLog();
+        break;
     case CommandId::SaveSnapshot:
+        view_->saveSnapshot();
+        break;
     case CommandId::None:
         break;
     }

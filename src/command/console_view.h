@@ -11,6 +11,11 @@ public:
     virtual void stopTimers() = 0;
     // Ends the program with exit code 0.
     virtual void quit() = 0;
+    // The log file windows: each asks the user, then calls the core's log commands.
+    virtual void saveLog() = 0;
+    virtual void loadLog() = 0;
+    virtual void saveSnapshot() = 0;
+    virtual void quickSaveSettings() = 0;
 };
 
 } // namespace th

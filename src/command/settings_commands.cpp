@@ -60,6 +60,18 @@ void SettingsCommands::WotSparkClicked(bool on)
     parts_.session.AnalogSetup();
 }
 
+void SettingsCommands::TriggersChanged(
+    bool tps, double tpsVolts, bool knock, double knockDegrees, bool codes, double recordSeconds)
+{
+    TriggerSettings& triggers = parts_.settings.triggers;
+    triggers.tpsEnabled = tps;
+    triggers.tps = static_cast<float>(tpsVolts);
+    triggers.knrEnabled = knock;
+    triggers.knr = static_cast<float>(knockDegrees);
+    triggers.newDtcEnabled = codes;
+    triggers.minRecordingSec = static_cast<float>(recordSeconds);
+}
+
 int SettingsCommands::PortNumber() const
 {
     return parts_.settings.comm.port + 1;

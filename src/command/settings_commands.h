@@ -33,6 +33,9 @@ public:
         const std::array<int, 5>& sensors, const std::array<int, 5>& smoothing);
     void MafRangeClicked(int index);
     void WotSparkClicked(bool on);
+    // The trigger group: held in memory, written with the other settings at exit.
+    void TriggersChanged(bool tps, double tpsVolts, bool knock, double knockDegrees, bool codes,
+        double recordSeconds);
 
     // The 1-based port number the port box stands on, and its device path where known.
     [[nodiscard]] int PortNumber() const;

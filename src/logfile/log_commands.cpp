@@ -3,8 +3,13 @@
 #include "dash/warning_sound.h"
 #include "link/poll_loop.h"
 #include "logfile/quick_save.h"
+#include "logfile/save_commands.h"
+#include "logfile/xdl_converter.h"
+#include "record/chart_model.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
+#include "record/review_scroll.h"
+#include "record/session_view.h"
 #include "settings/settings_file.h"
 #include "tune/cal_transfer.h"
 
@@ -40,14 +45,143 @@ void LogCommands::QuickSave()
         return;
     markSaved();
     parts_.sound.playQuickSave();
-    parts_.session.messageWindow().Show(kQuickSaveDone, kQuickSaveDoneTicks);
+    parts_.session.transientMessage().Show(kQuickSaveDone, kQuickSaveDoneTicks);
     (void)parts_.settingsFile.WriteQuickSave(parts_.settings);
+}
+
+bool LogCommands::BeginSave()
+{
+    if (parts_.recorder.Mode() == OperatingMode::Recording)
+        parts_.session.ReviewCommand();
+    if (!logInReview())
+        return false;
+    state_.busy = true;
+    return true;
+}
+
+bool LogCommands::BeginLoad()
+{
+    if (parts_.recorder.Mode() != OperatingMode::Review)
+        return false;
+    state_.busy = true;
+    return true;
+}
+
+WriteResult LogCommands::Save(const std::filesystem::path& target, SaveFileType type)
+{
+    const FrameStore& store = parts_.store;
+    const float origin = parts_.recorder.TimeOrigin();
+    const FrameRange range
+        = SaveRange(type, store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
+    // Only a log file carries the calibration; an export must not wait for the logger.
+    const SaveSources sources{store.Bytes(), store.RecordCount(), parts_.settings,
+        parts_.link.state().loggerSerial,
+        IsLogType(type) ? calibrationReader() : CalibrationReader{}};
+    WriteResult result = SaveLog(target, type, range, origin, state_, sources);
+    state_.busy = false;
+    return reportWrite(std::move(result), kSaveDialogTitle, IsLogType(type));
+}
+
+WriteResult LogCommands::SaveSnapshot(const std::filesystem::path& target)
+{
+    const FrameStore& store = parts_.store;
+    const SaveSources sources{
+        store.Bytes(), store.RecordCount(), parts_.settings, parts_.link.state().loggerSerial, {}};
+    const auto position = static_cast<std::size_t>(parts_.charts.ViewPosition());
+    WriteResult result = th::SaveSnapshot(target, position, state_, sources);
+    state_.busy = false;
+    return reportWrite(std::move(result), kSnapshotDialogTitle, true);
+}
+
+LoadOutcome::Action LogCommands::Load(const std::filesystem::path& chosen)
+{
+    return loadChosen(chosen, LoadKind::Dialog);
+}
+
+void LogCommands::LoadCancelled()
+{
+    finishLoad();
+}
+
+bool LogCommands::DropFiles(std::span<const std::string> files)
+{
+    const auto file = DroppedLogFile(files, parts_.recorder.Mode());
+    return file && loadChosen(*file, LoadKind::Dropped) == LoadOutcome::Action::Loaded;
 }
 
 void LogCommands::markSaved()
 {
     parts_.recorder.SetStatus(StatusState::File);
-    parts_.session.setLogFileName(state_.currentLogName);
+    showLogName(state_.currentLogName);
+}
+
+void LogCommands::showLogName(std::string_view name)
+{
+    parts_.session.setLogFileName(name);
+    parts_.view.showLogName(name);
+}
+
+bool LogCommands::logInReview() const
+{
+    return parts_.recorder.Mode() == OperatingMode::Review && parts_.store.RecordCount() > 0;
+}
+
+WriteResult LogCommands::reportWrite(WriteResult result, std::string_view title, bool logWritten)
+{
+    if (!result.ok)
+        parts_.shell.messageBox(result.Message(), std::string(title));
+    else if (logWritten)
+        markSaved();
+    return result;
+}
+
+LoadOutcome::Action LogCommands::loadChosen(const std::filesystem::path& path, LoadKind kind)
+{
+    LoadTargets targets{
+        state_, parts_.settings, parts_.settingsState, parts_.calibration, parts_.store.Bytes()};
+    // The converted file goes to the working directory, whatever folder the source was in.
+    const LoadOutcome outcome
+        = LoadChosenLog(path, kind, targets, std::filesystem::path(kXdlOutputName));
+    if (outcome.action == LoadOutcome::Action::Loaded) {
+        applyLoaded(outcome);
+        finishLoad();
+    } else {
+        state_.busy = false;
+        if (outcome.action != LoadOutcome::Action::Unreadable)
+            parts_.shell.beep();
+    }
+    if (const std::string problem = outcome.Problem(); !problem.empty())
+        parts_.shell.messageBox(problem, std::string(kLoadDialogTitle));
+    return outcome.action;
+}
+
+void LogCommands::applyLoaded(const LoadOutcome& outcome)
+{
+    parts_.store.SetRecordCount(static_cast<std::uint32_t>(outcome.load.recordCount));
+    markSaved();
+    if (outcome.titleText) {
+        parts_.link.setTitleText(*outcome.titleText);
+        parts_.shell.setWindowTitle(*outcome.titleText);
+    }
+    if (outcome.analogApplied) {
+        parts_.session.AnalogSetup();
+        parts_.view.settingsApplied();
+    }
+    if (outcome.refreshTune)
+        parts_.session.calibrationAdopted();
+}
+
+void LogCommands::finishLoad()
+{
+    // The derived field first, so the review below already shows it recomputed.
+    FinishLoad(state_, parts_.store.Bytes());
+    ChartModel& charts = parts_.charts;
+    charts.Scroll1Change(ReviewScroll::HomePosition(), parts_.recorder.Mode());
+    parts_.session.TimeZeroAt(static_cast<std::uint32_t>(charts.ViewPosition()));
+    const std::uint32_t count = parts_.store.RecordCount();
+    if (count >= static_cast<std::uint32_t>(kReviewWindow))
+        charts.ShowScrollBar(static_cast<int>(count) - kReviewWindow);
+    parts_.session.ShowScroll();
 }
 
 } // namespace th

@@ -1,24 +1,41 @@
 #pragma once
 
 #include "logfile/calibration_reader.h"
+#include "logfile/load_command.h"
 #include "logfile/log_file_state.h"
+#include "logfile/save_range.h"
+#include "logfile/write_result.h"
 #include "record/session.h"
 
 #include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace th {
 
+class ChartModel;
 class FrameStore;
 class Link;
 class Recorder;
+class SessionView;
 class SettingsFile;
 class Shell;
 class WarningSound;
+struct CalibrationState;
 struct Settings;
+struct SettingsState;
 
-// The console's log-file commands over the log file state: quick save (F5 and the autosave
-// when a recording ends) and what follows a save. The calibration read they make holds the
-// port, so the tick and the user's commands step aside meanwhile.
+// Titles of the file dialogs, also used for the messages about what they wrote or read.
+inline constexpr std::string_view kSaveDialogTitle = "Save Log File";
+inline constexpr std::string_view kSnapshotDialogTitle = "Save Log Snapshot";
+inline constexpr std::string_view kLoadDialogTitle = "Load Log File";
+
+// The console's log-file commands over the log file state: Save, Save Snapshot, Load and a
+// dropped file after their dialogs, quick save (F5 and the autosave when a recording ends).
+// Each runs its steps on the console state in order; the windows that ask the user are the Qt
+// layer's. The calibration read they make holds the port, so the tick and the user's commands
+// step aside meanwhile.
 class LogCommands final : public Autosave {
 public:
     struct Parts {
@@ -30,6 +47,10 @@ public:
         Link& link;
         Shell& shell;
         WarningSound& sound;
+        SettingsState& settingsState;
+        CalibrationState& calibration;
+        ChartModel& charts;
+        SessionView& view;
     };
 
     explicit LogCommands(const Parts& parts);
@@ -38,12 +59,46 @@ public:
     // F5: quick-saves a log that is recorded and not yet saved.
     void QuickSave();
 
+    // Save and Save Snapshot before their dialog: a recording ends first. True when a log is
+    // held in review, so the dialog may open; the busy flag is then set.
+    [[nodiscard]] bool BeginSave();
+    // Load before its dialog: true in review only; the busy flag is then set.
+    [[nodiscard]] bool BeginLoad();
+    // The dialog was cancelled: the busy flag is cleared (Load runs LoadCancelled instead).
+    void EndDialog() { state_.busy = false; }
+
+    // The comment window's text became the current comment.
+    void SetComment(std::string_view text) { state_.currentComment = text; }
+    // The Save dialog's initial name: "LogFile", or the loaded or quick-saved file's name.
+    [[nodiscard]] const std::string& SaveDialogName() const { return state_.saveDialogName; }
+
+    // Save after the dialog (and the comment window for the log types). A log type that is
+    // written makes the log in memory "file" under the new name; a failure is shown with the
+    // file's name and the reason, and the log and its name stay as they were.
+    WriteResult Save(const std::filesystem::path& target, SaveFileType type);
+    // Save Snapshot after the dialog and the comment window: the frames of the review window.
+    WriteResult SaveSnapshot(const std::filesystem::path& target);
+
+    // Load after the dialog, for the chosen file; an ".xdl" name is converted instead.
+    LoadOutcome::Action Load(const std::filesystem::path& chosen);
+    // The Load dialog was cancelled: the final steps alone.
+    void LoadCancelled();
+    // Files dropped on the main window: the last one is loaded when it is a ".dat" file and
+    // the console is in review. True when it was loaded.
+    bool DropFiles(std::span<const std::string> files);
+
     [[nodiscard]] LogFileState& state() { return state_; }
     [[nodiscard]] CalibrationReader calibrationReader();
 
 private:
     // The log in memory is now the named file.
     void markSaved();
+    void showLogName(std::string_view name);
+    [[nodiscard]] bool logInReview() const;
+    WriteResult reportWrite(WriteResult result, std::string_view title, bool logWritten);
+    LoadOutcome::Action loadChosen(const std::filesystem::path& path, LoadKind kind);
+    void applyLoaded(const LoadOutcome& outcome);
+    void finishLoad();
 
     Parts parts_;
     LogFileState state_;

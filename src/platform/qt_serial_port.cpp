@@ -1,75 +1,12 @@
 #include "platform/qt_serial_port.h"
 
-#include <QFileSystemWatcher>
-#include <QSerialPortInfo>
-
-#include <algorithm>
-
 namespace th {
 
-namespace {
-
-constexpr int kMaxPortNumber = 256;
-
-int windowsPortNumber(const QString& name)
-{
-    if (!name.startsWith(QStringLiteral("COM")))
-        return 0;
-    bool ok = false;
-    const int number = name.mid(3).toInt(&ok);
-    return ok ? number : 0;
-}
-
-} // namespace
-
-QtSerialPort::QtSerialPort(Clock& clock, EventPump& pump, QObject* parent)
-    : QObject(parent)
-    , SerialPort(clock, pump)
+QtSerialPort::QtSerialPort(Clock& clock, EventPump& pump)
+    : SerialPort(clock, pump)
 {
     // A log download asks for 16384 bytes at once: the port's own buffer must hold them all.
     port_.setReadBufferSize(0);
-    reloadDevices();
-    watcher_ = new QFileSystemWatcher(this);
-    watcher_->addPath(QStringLiteral("/dev"));
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &QtSerialPort::devicesChanged);
-}
-
-void QtSerialPort::forceDevice(const QString& path)
-{
-    forcedPath_ = path;
-    reloadDevices();
-}
-
-void QtSerialPort::reloadDevices()
-{
-    devices_.clear();
-    if (!forcedPath_.isEmpty()) {
-        // A pseudo-terminal or an unusual device is not in the system's list.
-        devices_.push_back({1, "Tallyhawk", "", forcedPath_.toStdString()});
-        return;
-    }
-    auto infos = QSerialPortInfo::availablePorts();
-    std::sort(infos.begin(), infos.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-        return a.systemLocation() < b.systemLocation();
-    });
-    int next = 1;
-    for (const QSerialPortInfo& info : infos) {
-        int number = windowsPortNumber(info.portName());
-        if (number == 0)
-            number = next++;
-        if (number > kMaxPortNumber)
-            continue;
-        devices_.push_back({number, info.description().toStdString(),
-            info.manufacturer().toStdString(), info.systemLocation().toStdString()});
-    }
-}
-
-QString QtSerialPort::deviceName(int portNumber) const
-{
-    for (const SerialDevice& device : devices_)
-        if (device.portNumber == portNumber)
-            return QString::fromStdString(device.path);
-    return {};
 }
 
 bool QtSerialPort::isOpen() const
@@ -80,7 +17,7 @@ bool QtSerialPort::isOpen() const
 bool QtSerialPort::open()
 {
     close();
-    const QString path = forcedPath_.isEmpty() ? deviceName(portNumber()) : forcedPath_;
+    const QString path = devices_.pathFor(portNumber());
     if (path.isEmpty())
         return false;
     port_.setPortName(path);

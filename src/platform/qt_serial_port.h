@@ -1,25 +1,22 @@
 #pragma once
 
 #include "link/serial_port.h"
+#include "platform/serial_device_list.h"
 
-#include <QObject>
 #include <QSerialPort>
 #include <QString>
 
-class QFileSystemWatcher;
-
 namespace th {
 
-// The logger's port over QSerialPort: 115200 8N1, no flow control.
-// Devices get port numbers 1...256: on Windows the number of "COMn", elsewhere their place in
-// the list sorted by device name, which stays stable while the same devices are present.
-class QtSerialPort final : public QObject, public SerialPort {
-    Q_OBJECT
+// The logger's port over QSerialPort: 115200 8N1, no flow control. Serves where no native
+// adapter does (Windows); QSerialPort reads every arriving piece into its own buffer.
+class QtSerialPort final : public SerialPort {
 public:
-    QtSerialPort(Clock& clock, EventPump& pump, QObject* parent = nullptr);
+    QtSerialPort(Clock& clock, EventPump& pump);
 
     // Uses this device whatever the port number or search says; it is the only device listed.
-    void forceDevice(const QString& path);
+    void forceDevice(const QString& path) { devices_.force(path); }
+    [[nodiscard]] SerialDeviceList& devices() { return devices_; }
 
     bool isOpen() const override;
     bool open() override;
@@ -30,15 +27,8 @@ public:
     void write(const std::uint8_t* data, int n) override;
     int bytesWaiting() override;
     int bytesNotYetSent() override;
-    const std::vector<SerialDevice>& deviceList() const override { return devices_; }
-    void reloadDevices() override;
-
-    // The device name of a port number, for the port box; empty when unknown.
-    QString deviceName(int portNumber) const;
-
-signals:
-    // Serial devices came or went.
-    void devicesChanged();
+    const std::vector<SerialDevice>& deviceList() const override { return devices_.devices(); }
+    void reloadDevices() override { devices_.reload(); }
 
 protected:
     int readAvailable(std::uint8_t* buffer, int n) override;
@@ -48,9 +38,7 @@ private:
     void dropIfUnplugged();
 
     QSerialPort port_;
-    QString forcedPath_;
-    std::vector<SerialDevice> devices_;
-    QFileSystemWatcher* watcher_ = nullptr;
+    SerialDeviceList devices_;
 };
 
 } // namespace th

@@ -45,7 +45,7 @@ struct ConsoleCore {
               recorder, triggers, charts, dashboard, outside.shell, outside.view})
         , link(outside.port, outside.clock, outside.shell, settings, session, calibration)
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
-              outside.sound})
+              outside.sound, settingsState, calibration, charts, outside.view})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
               settingsState, decoder})
         , settingsCommands({settings, settingsFile, settingsState, session, link})

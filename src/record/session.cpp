@@ -9,6 +9,7 @@
 #include "frame/number_format.h"
 #include "frame/prepare_frame.h"
 #include "link/poll_loop.h"
+#include "record/chart_channels.h"
 #include "record/chart_model.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
@@ -157,6 +158,32 @@ void Session::ShowScroll()
     parts_.view.showScroll(parts_.charts.Scroll());
 }
 
+void Session::ChartLeftClick(int chart, double x)
+{
+    ShowCursorFrame(parts_.charts.MouseLeft(chart, x, mode()));
+}
+
+void Session::ChartCursorDragged(int chart, double x)
+{
+    ShowCursorFrame(parts_.charts.CursorDrag(chart, x, mode()));
+}
+
+void Session::ChartScrolled(int position)
+{
+    parts_.charts.Scroll1Change(position, mode());
+    ShowScroll();
+}
+
+ChannelMenu Session::ChartMenu(int chart)
+{
+    return parts_.charts.OpenChannelMenu(chart, CorrectionAvailable(parts_.settings));
+}
+
+void Session::ChartMenuClick(int tag)
+{
+    parts_.charts.ChartMenuClick(tag);
+}
+
 void Session::autoRecordHoldStep()
 {
     parts_.recorder.HoldStep();
@@ -164,8 +191,8 @@ void Session::autoRecordHoldStep()
 
 void Session::messageWindowStep()
 {
-    const bool visible = messageWindow_.Step();
-    parts_.view.showMessageWindow(messageWindow_.text(), visible);
+    const bool visible = transientMessage_.Step();
+    parts_.view.showMessageWindow(transientMessage_.text(), visible);
 }
 
 bool Session::triggerTest()

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "codes/trouble_code_view.h"
-#include "command/message_window.h"
+#include "command/transient_message.h"
 #include "link/poll_hooks.h"
+#include "record/chart_channel_menu.h"
 #include "record/modes.h"
 
 #include <array>
@@ -85,12 +86,20 @@ public:
     void TimeZeroAt(std::uint32_t frame);
     // The review scroll bar as the charts hold it.
     void ShowScroll();
+    // The mouse in chart k (0-3), x in chart units.
+    void ChartLeftClick(int chart, double x);
+    void ChartCursorDragged(int chart, double x);
+    // The review scroll bar moved.
+    void ChartScrolled(int position);
+    // The channel menu as it opens on chart k; a chosen item's tag goes to ChartMenuClick.
+    [[nodiscard]] ChannelMenu ChartMenu(int chart);
+    void ChartMenuClick(int tag);
 
     [[nodiscard]] OperatingMode mode() const override;
     [[nodiscard]] StatusState statusState() const override;
     [[nodiscard]] float timeOrigin() const;
     [[nodiscard]] int autoRecordHold() const;
-    MessageWindow& messageWindow() { return messageWindow_; }
+    TransientMessage& transientMessage() { return transientMessage_; }
     // The log file's name, shown with the "file" state.
     void setLogFileName(std::string_view name) { logFileName_ = name; }
 
@@ -119,7 +128,7 @@ private:
     Parts parts_;
     Link* link_ = nullptr;
     Autosave* autosave_ = nullptr;
-    MessageWindow messageWindow_;
+    TransientMessage transientMessage_;
     TroubleCodeView codes_;
     std::string logFileName_;
     std::string panelText_;

@@ -2,7 +2,9 @@
 
 #include "frame/sensor_lists.h"
 #include "settings/settings.h"
+#include "ui/log_file_group.h"
 #include "ui/qt_text.h"
+#include "ui/trigger_group.h"
 #include "widgets/numeric_label.h"
 
 #include <QButtonGroup>
@@ -12,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -44,11 +47,19 @@ ConfigPage::ConfigPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("ConfigPage"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(buildAnalogGroup(), 0, 0, 1, 2);
-    layout->addWidget(buildPortGroup(), 1, 0);
+    GroupBox8_ = new TriggerGroup(this);
+    logFiles_ = new LogFileGroup(this);
+    bGLC_Option_ = new QPushButton(QStringLiteral("Glancer Options"), this);
+    bGLC_Option_->setObjectName(QStringLiteral("bGLC_Option"));
+    bGLC_Option_->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(buildAnalogGroup(), 0, 0, 1, 3);
+    layout->addWidget(buildPortGroup(), 1, 0, 2, 1);
     layout->addWidget(buildMafGroup(), 1, 1);
-    layout->setRowStretch(2, 1);
-    layout->setColumnStretch(1, 1);
+    layout->addWidget(GroupBox8_, 1, 2);
+    layout->addWidget(logFiles_, 2, 1, 1, 2);
+    layout->addWidget(bGLC_Option_, 3, 0);
+    layout->setRowStretch(4, 1);
+    layout->setColumnStretch(2, 1);
 }
 
 QWidget* ConfigPage::buildPortGroup()
@@ -114,7 +125,11 @@ QWidget* ConfigPage::buildAnalogGroup()
     }
     cbAnalogWOTSpark_ = new QCheckBox(QStringLiteral("WOT Spark on the IAT channel"), box);
     cbAnalogWOTSpark_->setObjectName(QStringLiteral("cbAnalogWOTSpark"));
-    grid->addWidget(cbAnalogWOTSpark_, kAnalogInputCount + 1, 0, 1, 4);
+    adjust_ = new QPushButton(QStringLiteral("Adjust"), box);
+    adjust_->setObjectName(QStringLiteral("btnAnalogAdjust"));
+    adjust_->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(cbAnalogWOTSpark_, kAnalogInputCount + 1, 0, 1, 3);
+    grid->addWidget(adjust_, kAnalogInputCount + 1, 3);
     grid->setColumnMinimumWidth(1, 220);
     grid->setColumnStretch(4, 1);
     connect(cbAnalogWOTSpark_, &QCheckBox::clicked, this, &ConfigPage::wotSparkClicked);
@@ -168,6 +183,7 @@ void ConfigPage::showSettings(const Settings& settings)
     if (QAbstractButton* button = mafRange_->button(analog.mafRangeIndex))
         button->setChecked(true);
     cbAnalogWOTSpark_->setChecked(analog.wotSpark);
+    GroupBox8_->showSettings(settings.triggers);
 }
 
 void ConfigPage::showVolts(const DataPage& page)

@@ -10,11 +10,14 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 
 namespace th {
 
+class LogFileGroup;
 class NumericLabel;
+class TriggerGroup;
 struct Settings;
 
 // " F3  Config and Download": the port selection, the poll rate and the analog inputs.
@@ -38,6 +41,10 @@ public:
     QComboBox* smoothingList(int input) const { return cbAnFilt_[static_cast<std::size_t>(input)]; }
     QButtonGroup* mafRange() const { return mafRange_; }
     QCheckBox* wotSparkBox() const { return cbAnalogWOTSpark_; }
+    TriggerGroup* triggerGroup() const { return GroupBox8_; }
+    LogFileGroup* logFileGroup() const { return logFiles_; }
+    QPushButton* glancerOptionsButton() const { return bGLC_Option_; }
+    QPushButton* adjustButton() const { return adjust_; }
 
 signals:
     void autoPortClicked(bool on);
@@ -67,6 +74,10 @@ private:
     std::array<NumericLabel*, 5> nlAnalog_{};
     QButtonGroup* mafRange_ = nullptr;
     QCheckBox* cbAnalogWOTSpark_ = nullptr;
+    QPushButton* adjust_ = nullptr;
+    QPushButton* bGLC_Option_ = nullptr;
+    TriggerGroup* GroupBox8_ = nullptr;
+    LogFileGroup* logFiles_ = nullptr;
 };
 
 } // namespace th

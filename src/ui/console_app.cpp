@@ -1,5 +1,6 @@
 #include "ui/console_app.h"
 
+#include "platform/posix_serial_port.h"
 #include "platform/qt_serial_port.h"
 #include "record/console_core.h"
 #include "sim/sim_serial_port.h"
@@ -8,15 +9,23 @@ namespace th {
 
 namespace {
 
+// Where the system lets the console read the device on demand, no Qt serial port wakes it for
+// every piece of a frame.
+#ifdef Q_OS_UNIX
+using DevicePort = PosixSerialPort;
+#else
+using DevicePort = QtSerialPort;
+#endif
+
 std::unique_ptr<SerialPort> makePort(
     const ConsoleOptions& options, Clock& clock, EventPump& pump, ConsoleController& controller)
 {
     if (options.demo)
         return std::make_unique<SimSerialPort>(SimOptions{}, clock, pump);
-    auto serial = std::make_unique<QtSerialPort>(clock, pump);
+    auto serial = std::make_unique<DevicePort>(clock, pump);
     if (!options.port.isEmpty())
         serial->forceDevice(options.port);
-    QObject::connect(serial.get(), &QtSerialPort::devicesChanged, &controller,
+    QObject::connect(&serial->devices(), &SerialDeviceList::changed, &controller,
         &ConsoleController::devicesChanged);
     return serial;
 }
@@ -28,7 +37,8 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
     , controller_(window_)
     , port_(makePort(options, clock_, pump_, controller_))
     , core_(std::make_unique<ConsoleCore>(
-          *port_, shell_, controller_, options.settings.toStdString()))
+          ConsoleOutside{*port_, clock_, shell_, sounds_, controller_},
+          options.settings.toStdString()))
 {
     controller_.attach(*core_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dash/warning_sound.h"
 #include "platform/qt_clock.h"
 #include "platform/tone_player.h"
 #include "ui/console_controller.h"
@@ -14,6 +15,14 @@ namespace th {
 
 class SerialPort;
 struct ConsoleCore;
+
+// Stands in until the sound files are carried in the program.
+class PendingSounds final : public WarningSound {
+public:
+    void startKnockLoop() override { }
+    void stopKnockLoop() override { }
+    void playQuickSave() override { }
+};
 
 // Where the console's bytes come from, and where its settings live.
 struct ConsoleOptions {
@@ -38,6 +47,7 @@ private:
     MainWindow window_;
     TonePlayer tones_;
     WindowShell shell_;
+    PendingSounds sounds_;
     ConsoleController controller_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;

@@ -1,15 +1,24 @@
 #include "ui/console_controller.h"
 
 #include "command/key_table.h"
+#include "frame/number_format.h"
 #include "link/frame_rate.h"
 #include "record/console_core.h"
 #include "ui/config_page.h"
 #include "ui/data_page_widget.h"
+#include "ui/gauge_page.h"
+#include "ui/graph_page.h"
 #include "ui/help_page.h"
 #include "ui/key_translate.h"
+#include "ui/log_file_controller.h"
+#include "ui/log_file_group.h"
 #include "ui/main_window.h"
+#include "ui/page_wiring.h"
+#include "ui/qt_text.h"
+#include "ui/trigger_group.h"
 #include "ui/trouble_codes_page.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,20 +48,35 @@ void ConsoleController::attach(ConsoleCore& core)
     core.session.ReadSettings(true);
     window_.pages()->setCurrentIndex(core.settings.startupPage);
     qApp->installEventFilter(this);
+    // The idle notification: the event queue ran empty.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+        &ConsoleController::idle);
     connectButtons();
     connectConfigPage();
+    core.charts.Channels().SetChannels(core.settings.graphChannel);
+    core.charts.ClearCharts();
+    gaugePage_->showFaces();
     core.session.ReviewCommand();
     window_.setAcceptDrops(true);
 }
 
 void ConsoleController::buildPages()
 {
+    gaugePage_ = new GaugePage(core_->dashboard);
+    graphPage_ = new GraphPage;
     dataPage_ = new DataPageWidget;
     configPage_ = new ConfigPage;
     codesPage_ = new TroubleCodesPage;
+    window_.setPage(MainWindow::GaugePage, gaugePage_);
+    window_.setPage(MainWindow::GraphPage, graphPage_);
     window_.setPage(MainWindow::DataPage, dataPage_);
     window_.setPage(MainWindow::ConfigPage, configPage_);
     window_.setPage(MainWindow::TroubleCodesPage, codesPage_);
+    WireGraphPage(*graphPage_, *core_);
+    WireGaugePage(*gaugePage_, *core_);
+    WireTriggerGroup(*configPage_, *core_);
+    logFiles_ = new LogFileController(*core_, window_, this);
+    connect(logFiles_, &LogFileController::busyChanged, this, [this](bool busy) { busy_ = busy; });
 }
 
 void ConsoleController::connectButtons()
@@ -66,6 +90,11 @@ void ConsoleController::connectButtons()
     connect(window_.exitButton(), &QPushButton::clicked, this, give(CommandId::Exit));
     connect(codesPage_->clearButton(), &QPushButton::clicked, this,
         [commands] { commands->ClearCodes(); });
+    LogFileGroup* logGroup = configPage_->logFileGroup();
+    connect(logGroup->saveButton(), &QPushButton::clicked, this, give(CommandId::Save));
+    connect(logGroup->loadButton(), &QPushButton::clicked, this, give(CommandId::Load));
+    connect(logGroup->quickSaveButton(), &QPushButton::clicked, this,
+        give(CommandId::QuickSaveSettings));
     connect(&window_, &MainWindow::closing, this, [commands] { commands->Shutdown(); });
 }
 
@@ -103,6 +132,14 @@ void ConsoleController::timer500Tick()
 {
     if (core_->startupTimer.Tick(core_->link.port(), core_->settings.comm))
         changeFrameRate();
+    core_->dashboard.Timer500ms();
+    configPage_->logFileGroup()->setCommentLabel(
+        QString::fromLatin1(core_->logCommands.state().CommentLabel()));
+}
+
+void ConsoleController::idle()
+{
+    core_->session.IdleUpdate();
 }
 
 void ConsoleController::changeFrameRate()
@@ -170,6 +207,15 @@ void ConsoleController::showFrame()
     const DecodedFrame& decoded = core_->decoder.Decoded();
     dataPage_->show(core_->dataPage, decoded.flags);
     configPage_->showVolts(core_->dataPage);
+    gaugePage_->showFaces();
+    std::array<char, 16> slip{};
+    const std::size_t n = FormatFixed(decoded.live.converterSlip, 1, slip);
+    graphPage_->showSlip(QString::fromLatin1(slip.data(), static_cast<qsizetype>(n)));
+}
+
+void ConsoleController::showGaugesAgain()
+{
+    gaugePage_->showFaces();
 }
 
 void ConsoleController::showTroubleCodes(const TroubleCodeView& view)
@@ -202,6 +248,51 @@ void ConsoleController::settingsApplied()
 
 void ConsoleController::showMessageWindow(const std::string& /*text*/, bool /*visible*/)
 {
+}
+
+void ConsoleController::showTriggerCaption(std::string_view caption)
+{
+    configPage_->triggerGroup()->setTriggerCaption(caption);
+}
+
+void ConsoleController::showPostTriggerSeconds(std::string_view seconds)
+{
+    configPage_->triggerGroup()->setPostTriggerSeconds(seconds);
+}
+
+void ConsoleController::showLogName(std::string_view name)
+{
+    configPage_->logFileGroup()->setLogName(name);
+}
+
+void ConsoleController::showScroll(const ReviewScroll& scroll)
+{
+    graphPage_->showScroll(scroll);
+}
+
+void ConsoleController::applyVisibility(const PageVisibility& visibility)
+{
+    gaugePage_->applyVisibility(visibility);
+}
+
+void ConsoleController::saveLog()
+{
+    logFiles_->save();
+}
+
+void ConsoleController::loadLog()
+{
+    logFiles_->load();
+}
+
+void ConsoleController::saveSnapshot()
+{
+    logFiles_->saveSnapshot();
+}
+
+void ConsoleController::quickSaveSettings()
+{
+    logFiles_->quickSaveSettings();
 }
 
 int ConsoleController::currentPage() const

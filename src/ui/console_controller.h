@@ -6,10 +6,15 @@
 #include <QObject>
 #include <QTimer>
 
+class QKeyEvent;
+
 namespace th {
 
 class ConfigPage;
 class DataPageWidget;
+class GaugePage;
+class GraphPage;
+class LogFileController;
 class MainWindow;
 class TroubleCodesPage;
 struct ConsoleCore;
@@ -26,7 +31,7 @@ public:
 
     // SessionView
     void showFrame() override;
-    void showGaugesAgain() override { }
+    void showGaugesAgain() override;
     void showTroubleCodes(const TroubleCodeView& view) override;
     void showModeButtons(OperatingMode mode) override;
     void enablePortBox(bool enabled) override;
@@ -34,12 +39,21 @@ public:
     void settingsApplied() override;
     void calibrationChanged() override { }
     void showMessageWindow(const std::string& text, bool visible) override;
+    void showTriggerCaption(std::string_view caption) override;
+    void showPostTriggerSeconds(std::string_view seconds) override;
+    void showLogName(std::string_view name) override;
+    void showScroll(const ReviewScroll& scroll) override;
+    void applyVisibility(const PageVisibility& visibility) override;
 
     // ConsoleView
     int currentPage() const override;
     void showPage(int page) override;
     void stopTimers() override;
     void quit() override;
+    void saveLog() override;
+    void loadLog() override;
+    void saveSnapshot() override;
+    void quickSaveSettings() override;
 
     // The serial devices changed.
     void devicesChanged();
@@ -48,6 +62,9 @@ public:
     DataPageWidget* dataPage() const { return dataPage_; }
     ConfigPage* configPage() const { return configPage_; }
     TroubleCodesPage* troubleCodesPage() const { return codesPage_; }
+    GraphPage* graphPage() const { return graphPage_; }
+    GaugePage* gaugePage() const { return gaugePage_; }
+    LogFileController* logFiles() const { return logFiles_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +74,7 @@ private:
     void connectButtons();
     void connectConfigPage();
     void timer500Tick();
+    void idle();
     void changeFrameRate();
     void showPortDevice();
     bool keyPressed(QKeyEvent& event);
@@ -66,6 +84,9 @@ private:
     DataPageWidget* dataPage_ = nullptr;
     ConfigPage* configPage_ = nullptr;
     TroubleCodesPage* codesPage_ = nullptr;
+    GraphPage* graphPage_ = nullptr;
+    GaugePage* gaugePage_ = nullptr;
+    LogFileController* logFiles_ = nullptr;
     QTimer timer500_;
     QTimer fastTimer_;
     bool busy_ = false;

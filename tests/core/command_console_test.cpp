@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace th {
 namespace {
@@ -20,6 +22,11 @@ public:
     void showPage(int shown) override { page = shown; }
     void stopTimers() override { ++timerStops; }
     void quit() override { ++quits; }
+    void saveLog() override { windows.push_back("save"); }
+    void loadLog() override { windows.push_back("load"); }
+    void saveSnapshot() override { windows.push_back("snapshot"); }
+    void quickSaveSettings() override { windows.push_back("quick-save settings"); }
+    std::vector<std::string> windows;
     int page = 0;
     int timerStops = 0;
     int quits = 0;
@@ -177,6 +184,23 @@ TEST_F(CommandTest, ExitWritesTheSettingsClosesThePortAndQuits)
     EXPECT_EQ(pages.timerStops, 1);
     EXPECT_TRUE(std::filesystem::exists(iniPath));
     EXPECT_EQ(core.settings.startupPage, 2);
+}
+
+} // namespace
+} // namespace th
+
+namespace th {
+namespace {
+
+TEST_F(CommandTest, LogFileKeysOpenTheirWindowsOnTheirPages)
+{
+    press(Key::S, 3);
+    press(Key::L, 3);
+    press(Key::Q, 3);
+    press(Key::S, 1);
+    EXPECT_FALSE(press(Key::S, 0).handled) << "S on the Gauge page is an ordinary key";
+    const std::vector<std::string> opened{"save", "load", "quick-save settings", "snapshot"};
+    EXPECT_EQ(pages.windows, opened);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ private slots:
             QCOMPARE(window.statusText(1), QStringLiteral("     --      "));
 
             QTest::keyClick(&window, Qt::Key_F8);
-            QTRY_COMPARE_WITH_TIMEOUT(window.linkPanel()->indicator(), 1, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
             QCOMPARE(window.statusText(0), QStringLiteral("Connect"));
             const QRegularExpression rate(QStringLiteral("^(\\d+) Frames/Sec $"));
             QTRY_VERIFY_WITH_TIMEOUT(rate.match(window.statusText(1)).hasMatch()
@@ -67,7 +67,7 @@ private slots:
             QTest::keyClick(&window, Qt::Key_Escape);
             QCOMPARE(window.statusText(1), QStringLiteral("     --      "));
             // The panel is repainted by the next tick.
-            QTRY_COMPARE(window.linkPanel()->indicator(), 0);
+            QTRY_COMPARE(window.linkPanel()->indicator(), th::LinkIndicator::NotConnected);
             QTRY_VERIFY(window.reviewButton()->isChecked());
             QVERIFY(!console.core().link.port().isOpen());
             QVERIFY(window.close());

@@ -39,10 +39,10 @@ private slots:
     void linkPanelColoursFollowTheIndicator()
     {
         th::LinkIndicatorPanel panel;
-        panel.setIndicator(1);
+        panel.setIndicator(th::LinkIndicator::Connected);
         QCOMPARE(panel.text(), QStringLiteral("Connect"));
         QCOMPARE(panel.colour(), QColor(0, 255, 0));
-        panel.setIndicator(2);
+        panel.setIndicator(th::LinkIndicator::Recording);
         QCOMPARE(panel.text(), QStringLiteral("Record"));
         QCOMPARE(panel.colour(), QColor(255, 0, 0));
     }

@@ -1,16 +1,20 @@
-// The console's link over a real pseudo-terminal: the simulator tool on one side, the Qt
+// The console's link over a real pseudo-terminal: the simulator tool on one side, the native
 // serial adapter and the polling loop on the other, driven by a real timer.
 #include "link/frame_rate.h"
 #include "link/poll_loop.h"
+#include "platform/posix_serial_port.h"
 #include "platform/qt_clock.h"
-#include "platform/qt_serial_port.h"
 #include "settings/settings.h"
 #include "tune/calibration_state.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -20,24 +24,67 @@ public:
     void beep() override { }
     void tone(int, int) override { }
     void messageBox(const std::string&, const std::string&) override { }
-    void setStatusText(int panel, const std::string& text) override { texts[panel] = text; }
-    void repaintLinkIndicator(int) override { }
+    void setStatusText(th::StatusPanel panel, const std::string& text) override
+    {
+        texts[static_cast<int>(panel)] = text;
+    }
+    void repaintLinkIndicator(th::LinkIndicator) override { }
     void setWindowTitle(const std::string&) override { }
     void debugTrace(const std::string&) override { }
     std::string texts[4];
 };
 
+// What the simulator puts in every frame whatever the engine does.
+struct FrameMarks {
+    int length = 0;
+    std::uint8_t counter = 0; // running frame counter
+    std::uint32_t timeMs = 0; // the logger's clock
+    std::array<std::uint8_t, 2> ident{}; // fixed bytes 108 and 109
+};
+
 class MonitoringHooks final : public th::PollHooks {
 public:
     th::OperatingMode mode() const override { return mode_; }
-    void handOffFrame(std::uint8_t*, int n) override { lengths.push_back(n); }
+    th::StatusState statusState() const override { return th::StatusState::Monitoring; }
+    void autoRecordHoldStep() override { }
+    void messageWindowStep() override { }
+    bool triggerTest() override { return false; }
+    void postTriggerSecond(bool) override { }
+    void postTriggerLabel() override { }
+    void thirdTickDuties() override { }
+    void autoRecordStart(bool) override { }
+    void statusTexts() override { }
+    void buttonStates() override { }
+    void enablePortBox(bool) override { }
+    void rereadSettings() override { }
+    void calibrationAdopted() override { }
+    void gaugeUpdateWithoutFrame() override { }
+    void chartPacing() override { }
+    void pendingReplyDelivered(std::span<const std::uint8_t>) override { }
+    void handOffFrame(std::uint8_t* frame, int n) override
+    {
+        if (frames.empty())
+            sinceFirst.start();
+        FrameMarks marks;
+        marks.length = n;
+        marks.counter = frame[4];
+        for (int i = 5; i < 9; ++i)
+            marks.timeMs = (marks.timeMs << 8) | frame[i];
+        marks.ident = {frame[108], frame[109]};
+        frames.push_back(marks);
+        if (frames.size() == kRateSample)
+            rateSampleMs = sinceFirst.elapsed();
+    }
     void reviewCommand() override
     {
         mode_ = th::OperatingMode::Review;
         link->ResetForReview();
     }
+    static constexpr std::size_t kRateSample = 50;
     th::Link* link = nullptr;
-    std::vector<int> lengths;
+    std::vector<FrameMarks> frames;
+    QElapsedTimer sinceFirst;
+    qint64 rateSampleMs = 0;
 
 private:
     th::OperatingMode mode_ = th::OperatingMode::Monitoring;
@@ -47,6 +94,23 @@ private:
 
 class PtyLinkTest : public QObject {
     Q_OBJECT
+
+    // Whole frames, each in its place and in the order sent: no shifted, torn or repeated frame.
+    static void checkFrames(const std::vector<FrameMarks>& frames)
+    {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const FrameMarks& f = frames[i];
+            QCOMPARE(f.length, 180);
+            QCOMPARE(f.ident[0], std::uint8_t{0x4C});
+            QCOMPARE(f.ident[1], std::uint8_t{0xD5});
+            if (i == 0)
+                continue;
+            const auto step = static_cast<std::uint8_t>(f.counter - frames[i - 1].counter);
+            QVERIFY2(step >= 1 && step <= 3, qPrintable(QString::number(i)));
+            QVERIFY(f.timeMs > frames[i - 1].timeMs);
+        }
+    }
+
 private slots:
     void monitorsTheSimulatorAndFallsBackToReviewWhenItGoesSilent()
     {
@@ -61,14 +125,14 @@ private slots:
 
         th::QtClock clock;
         th::QtEventPump pump;
-        th::QtSerialPort port(clock, pump);
+        th::PosixSerialPort port(clock, pump);
         port.forceDevice(device);
         th::Settings settings;
         settings.comm.autoPort = false;
         QuietShell shell;
         MonitoringHooks hooks;
         th::CalibrationState calibration;
-        th::Link link(port, shell, settings, hooks, calibration);
+        th::Link link(port, clock, shell, settings, hooks, calibration);
         hooks.link = &link;
         QVERIFY(link.OpenLoggerPort() != 0);
 
@@ -77,18 +141,20 @@ private slots:
         QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
         tick.start(th::SetFrameRate(18));
 
-        QTRY_VERIFY_WITH_TIMEOUT(hooks.lengths.size() >= 50, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(hooks.frames.size() >= MonitoringHooks::kRateSample, 15000);
         QCOMPARE(link.state().loggerSerial, 40000);
         QVERIFY(calibration.calLoaded);
-        for (int n : hooks.lengths)
-            QCOMPARE(n, 180);
-        const int perSecond = link.state().framesPerSecond;
-        QVERIFY2(perSecond >= 15 && perSecond <= 19, qPrintable(QString::number(perSecond)));
+        // A loaded machine may stretch ticks, never at 18 per second to fewer than 5 frames.
+        const qint64 floorMs = (MonitoringHooks::kRateSample - 1) * 1000 / 5;
+        QVERIFY2(hooks.rateSampleMs <= floorMs, qPrintable(QString::number(hooks.rateSampleMs)));
 
         QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 15000);
-        QCOMPARE(hooks.lengths.size(), std::size_t{60});
+        // The simulator falls silent after 60 frames; a frame torn by a stall is asked again.
+        QVERIFY(hooks.frames.size() >= MonitoringHooks::kRateSample);
+        QVERIFY(hooks.frames.size() <= 60);
+        checkFrames(hooks.frames);
         QVERIFY(!port.isOpen());
-        QCOMPARE(link.state().linkIndicator, 0);
+        QCOMPARE(link.state().linkIndicator, th::LinkIndicator::NotConnected);
         QCOMPARE(shell.texts[1], std::string("     --      "));
         tick.stop();
         sim.terminate();

@@ -7,7 +7,7 @@ namespace th {
 
 // The transient message window: shown while its tick count is above 0, counted down by the
 // polling tick, hidden at 0.
-class MessageWindow {
+class TransientMessage {
 public:
     void Show(std::string_view text, int ticks)
     {

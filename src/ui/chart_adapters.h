@@ -1,0 +1,52 @@
+#pragma once
+
+#include "record/chart_readout.h"
+#include "record/chart_view.h"
+
+#include <array>
+
+namespace th {
+
+class NumericLabel;
+class StripChart;
+
+// The charts' model draws through these onto the widget kit.
+class StripChartView final : public ChartView {
+public:
+    explicit StripChartView(StripChart& chart)
+        : chart_(chart)
+    {
+    }
+    void setXRange(double lo, double hi) override;
+    void setYRange(double bottom, double top) override;
+    void setLine(const float* values, int n, double x0) override;
+    void clearLine() override;
+    void setCaption(std::string_view caption) override;
+    void setGridSpacing(double spacing) override;
+    void setAxisDecimals(int decimals) override;
+    void setCursorVisible(bool visible) override;
+    void setCursorX(double x) override;
+    void setMouseEnabled(bool enabled) override;
+    void repaint() override;
+
+private:
+    StripChart& chart_;
+};
+
+class NumericLabelReadout final : public ChartReadout {
+public:
+    explicit NumericLabelReadout(NumericLabel& label)
+        : label_(label)
+    {
+    }
+    void setLabel(std::string_view label) override;
+    void setDecimals(int decimals) override { decimals_ = decimals; }
+    void setValue(float value) override;
+
+private:
+    NumericLabel& label_;
+    int decimals_ = 0;
+    std::array<char, 32> digits_{};
+};
+
+} // namespace th

@@ -1,0 +1,196 @@
+#include "ui/gauge_page.h"
+
+#include "dash/dashboard.h"
+#include "ui/qt_text.h"
+#include "widgets/needle_gauge.h"
+
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+namespace th {
+
+namespace {
+
+// Where each gauge sits: RPM and boost large on the left, the rest around them.
+struct Cell {
+    int row;
+    int column;
+    int span;
+};
+constexpr std::array<Cell, kGaugeCount> kCells{{
+    {0, 0, 2}, // Gauge1 RPM
+    {0, 4, 1}, // Gauge2 MPH
+    {2, 0, 1}, // Gauge3 O2
+    {1, 4, 1}, // Gauge4 Knock
+    {1, 5, 1}, // Gauge5 Spark
+    {0, 2, 2}, // Gauge6 Boost
+    {2, 1, 1}, // Gauge7 TPS
+    {2, 2, 1}, // Gauge8 IPW
+    {0, 5, 1}, // Gauge9 AFR
+    {2, 3, 1}, // Gauge10 MAF
+    {2, 4, 1}, // Gauge11 custom
+}};
+
+QColor ToQColor(Rgb rgb)
+{
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+// Compared in place: a gauge's static layers are drawn again only when its bands move.
+bool SameBands(const GaugeFace& face, const NeedleGauge& gauge)
+{
+    const std::vector<NeedleGauge::Band>& shown = gauge.bands();
+    const auto wanted = face.Bands();
+    if (shown.size() != wanted.size())
+        return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const NeedleGauge::Band& band = shown[i];
+        if (band.start != wanted[i].start || band.end != wanted[i].end
+            || band.colour != ToQColor(wanted[i].color))
+            return false;
+    }
+    return true;
+}
+
+void DrawText(QPainter& painter, const TextAnchor& anchor, QPointF centre, double radius,
+    std::string_view text)
+{
+    if (text.empty())
+        return;
+    QFont font = painter.font();
+    font.setBold(true);
+    if (anchor.fontSize > 0)
+        font.setPointSize(anchor.fontSize);
+    painter.setFont(font);
+    const QString shown = ToQString(text);
+    const QFontMetricsF metrics(font);
+    const TextPoint at
+        = PlaceText(anchor, static_cast<float>(centre.x()), static_cast<float>(centre.y()),
+            static_cast<float>(radius), static_cast<float>(metrics.horizontalAdvance(shown)));
+    painter.drawText(QPointF(at.x, at.y + metrics.ascent()), shown);
+}
+
+} // namespace
+
+GaugePage::GaugePage(const Dashboard& dashboard, QWidget* parent)
+    : QWidget(parent)
+    , dashboard_(dashboard)
+{
+    setObjectName(QStringLiteral("GaugePage"));
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(6);
+    for (int n = 1; n <= kGaugeCount; ++n) {
+        const Cell& cell = kCells[static_cast<std::size_t>(n - 1)];
+        grid->addWidget(makeGauge(n), cell.row, cell.column, cell.span, cell.span);
+    }
+    lblRPMWarning_ = new QLabel(this);
+    lblRPMWarning_->setObjectName(QStringLiteral("lblRPMWarning"));
+    QFont bold = lblRPMWarning_->font();
+    bold.setBold(true);
+    bold.setPointSize(12);
+    lblRPMWarning_->setFont(bold);
+    lblRPMWarning_->hide();
+    grid->addWidget(lblRPMWarning_, 2, 5, Qt::AlignCenter);
+    buildMenu();
+    showFaces();
+}
+
+NeedleGauge* GaugePage::makeGauge(int number)
+{
+    auto* gauge = new NeedleGauge(this);
+    gauge->setObjectName(ToQString(GaugeDefOf(number).objectName));
+    gauge->setFaceCallback([this, number](QPainter& painter, QPointF centre, double radius) {
+        drawFace(number, painter, centre, radius);
+    });
+    connect(
+        gauge, &NeedleGauge::pressed, this, [this, number](Qt::MouseButton button, double value) {
+            emit gaugePressed(number, button, value);
+        });
+    connect(gauge, &NeedleGauge::movedInMeter, this,
+        [this, number](
+            Qt::MouseButtons buttons, double value) { emit gaugeMoved(number, buttons, value); });
+    connect(gauge, &NeedleGauge::released, this,
+        [this, number](Qt::MouseButton button) { emit gaugeReleased(number, button); });
+    gauges_[static_cast<std::size_t>(number - 1)] = gauge;
+    return gauge;
+}
+
+void GaugePage::buildMenu()
+{
+    PopupMenu1_ = new QMenu(this);
+    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    auto* group = new QActionGroup(PopupMenu1_);
+    for (const CustomChoiceDef& def : CustomChoiceDefs()) {
+        QAction* item = PopupMenu1_->addAction(ToQString(def.menuText));
+        item->setCheckable(true);
+        item->setData(def.tag);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this,
+            [this, tag = def.tag] { emit customChoiceClicked(tag); });
+    }
+}
+
+void GaugePage::showFaces()
+{
+    for (int n = 1; n <= kGaugeCount; ++n)
+        showFace(n);
+}
+
+void GaugePage::showFace(int number)
+{
+    const GaugeFace& face = dashboard_.Face(number);
+    NeedleGauge* gauge = this->gauge(number);
+    if (gauge->minimum() != face.min || gauge->maximum() != face.max)
+        gauge->setRange(face.min, face.max);
+    if (!SameBands(face, *gauge)) {
+        gauge->clearBands();
+        for (const ScaleBand& band : face.Bands())
+            gauge->addBand(band.start, band.end, ToQColor(band.color));
+    }
+    const QColor background = face.background == FaceBackground::Red
+        ? QColor(255, 0, 0)
+        : palette().color(QPalette::Button);
+    if (gauge->backgroundColor() != background)
+        gauge->setBackgroundColor(background);
+    gauge->setValue(face.value);
+    gauge->update();
+}
+
+void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double radius) const
+{
+    const GaugeFace& face = dashboard_.Face(number);
+    const FaceLayout& layout = GaugeDefOf(number).layout;
+    painter.setPen(Qt::black);
+    DrawText(painter, layout.value, centre, radius, face.text.View());
+    DrawText(painter, layout.second, centre, radius, face.text2.View());
+    DrawText(painter, layout.caption, centre, radius, face.caption);
+}
+
+void GaugePage::showRedLineLabel()
+{
+    const RedLineLabel& label = dashboard_.RpmWarningLabel();
+    lblRPMWarning_->setText(ToQString(label.text.View()));
+    lblRPMWarning_->setVisible(label.visible);
+}
+
+void GaugePage::applyVisibility(const PageVisibility& visibility)
+{
+    const QList<QAction*> items = PopupMenu1_->actions();
+    const int checked = dashboard_.CheckedMenuItem();
+    for (QAction* item : items) {
+        const int tag = item->data().toInt();
+        if (tag == static_cast<int>(CustomGaugeChoice::AfrCorrection))
+            item->setVisible(visibility.afrCorrectionItems);
+        item->setChecked(tag == checked);
+    }
+}
+
+void GaugePage::openCustomMenu(QPoint globalPos)
+{
+    PopupMenu1_->popup(globalPos);
+}
+
+} // namespace th

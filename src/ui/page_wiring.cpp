@@ -1,0 +1,107 @@
+#include "ui/page_wiring.h"
+
+#include "dash/dashboard.h"
+#include "record/console_core.h"
+#include "ui/config_page.h"
+#include "ui/gauge_page.h"
+#include "ui/graph_page.h"
+#include "ui/qt_text.h"
+#include "ui/trigger_group.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace th {
+
+namespace {
+
+void OpenChartMenu(GraphPage& page, ConsoleCore& core, int chart, QPoint globalPos)
+{
+    auto* menu = new QMenu(&page);
+    menu->setObjectName(QStringLiteral("PopupMenuChart1"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ChannelMenuItem& item : core.session.ChartMenu(chart)) {
+        if (!item.visible)
+            continue;
+        QAction* action = menu->addAction(ToQString(item.caption));
+        QObject::connect(action, &QAction::triggered, &page,
+            [&core, tag = item.tag] { core.session.ChartMenuClick(tag); });
+    }
+    menu->popup(globalPos);
+}
+
+MouseButton ToMouseButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::Left;
+    }
+}
+
+} // namespace
+
+void WireGraphPage(GraphPage& page, ConsoleCore& core)
+{
+    core.charts.AttachViews(page.chartViews(), page.readouts());
+    QObject::connect(&page, &GraphPage::chartMouse, &page,
+        [&page, &core](int chart, Qt::MouseButton button, double x, QPoint globalPos) {
+            if (button == Qt::LeftButton)
+                core.session.ChartLeftClick(chart, x);
+            else if (button == Qt::RightButton)
+                OpenChartMenu(page, core, chart, globalPos);
+        });
+    QObject::connect(&page, &GraphPage::cursorDragged, &page,
+        [&core](int chart, double x) { core.session.ChartCursorDragged(chart, x); });
+    QObject::connect(&page, &GraphPage::scrolled, &page,
+        [&core](int position) { core.session.ChartScrolled(position); });
+}
+
+void WireGaugePage(GaugePage& page, ConsoleCore& core)
+{
+    Dashboard& dash = core.dashboard;
+    QObject::connect(&page, &GaugePage::gaugePressed, &page,
+        [&page, &dash](int number, Qt::MouseButton button, double) {
+            if (number == 1)
+                dash.Gauge1MouseDown(ToMouseButton(button));
+            else if (number == 11 && dash.Gauge11MouseDown(ToMouseButton(button)))
+                page.openCustomMenu(QCursor::pos());
+            page.showRedLineLabel();
+        });
+    QObject::connect(&page, &GaugePage::gaugeMoved, &page,
+        [&page, &dash](int number, Qt::MouseButtons buttons, double value) {
+            const bool right = buttons.testFlag(Qt::RightButton);
+            if (number == 1)
+                dash.Gauge1MouseMoveInMeter(value, right);
+            else if (number == 4)
+                dash.Gauge4MouseMoveInMeter(value, right);
+            page.showFaces();
+            page.showRedLineLabel();
+        });
+    QObject::connect(&page, &GaugePage::gaugeReleased, &page,
+        [&page, &dash](int number, Qt::MouseButton button) {
+            if (number == 1)
+                dash.Gauge1MouseUp(ToMouseButton(button));
+            page.showRedLineLabel();
+        });
+    QObject::connect(&page, &GaugePage::customChoiceClicked, &page, [&page, &core](int tag) {
+        page.applyVisibility(
+            core.dashboard.LV8GaugeClick(tag, core.decoder.Decoded(), core.session.mode()));
+        page.showFaces();
+    });
+}
+
+void WireTriggerGroup(ConfigPage& page, ConsoleCore& core)
+{
+    QObject::connect(page.triggerGroup(), &TriggerGroup::triggersChanged, &page,
+        [&core](bool tps, double tpsVolts, bool knock, double knockDegrees, bool codes,
+            double recordSeconds) {
+            core.settingsCommands.TriggersChanged(
+                tps, tpsVolts, knock, knockDegrees, codes, recordSeconds);
+        });
+}
+
+} // namespace th

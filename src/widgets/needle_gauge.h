@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace th {
+
+// A round needle meter: bezel, face in the background colour, coloured scale bands, ticks and
+// numbers on a 270 degree scale, and a needle with a hub. The owner writes its own texts on the
+// face through the face callback, which runs after each paint.
+//
+// Everything but the needle is drawn into cached pixmaps at the screen's pixel density, so a
+// moving needle costs one blit and a few small polygons.
+class NeedleGauge : public QWidget {
+    Q_OBJECT
+public:
+    struct Band {
+        double start = 0.0;
+        double end = 0.0;
+        QColor colour;
+        friend bool operator==(const Band&, const Band&) = default;
+    };
+    using FaceCallback = std::function<void(QPainter&, QPointF centre, double radius)>;
+
+    // The scale runs clockwise over 270 degrees, from the lower left (minimum) to the lower
+    // right (maximum), with the gap at the bottom.
+    static constexpr double kStartAngle = 225.0;
+    static constexpr double kSweep = 270.0;
+
+    explicit NeedleGauge(QWidget* parent = nullptr);
+
+    void setRange(double min, double max);
+    // The needle stops at the ends of the range; value() keeps what was given.
+    void setValue(double value);
+    void addBand(double start, double end, const QColor& colour);
+    void clearBands();
+    void setBackgroundColor(const QColor& colour);
+    void setFaceCallback(FaceCallback callback);
+
+    [[nodiscard]] double minimum() const { return min_; }
+    [[nodiscard]] double maximum() const { return max_; }
+    [[nodiscard]] double value() const { return value_; }
+    [[nodiscard]] const std::vector<Band>& bands() const { return bands_; }
+    [[nodiscard]] QColor backgroundColor() const { return background_; }
+
+    // Geometry in widget coordinates: the centre of the dial and the radius of its face (the
+    // area inside the bezel).
+    [[nodiscard]] QPointF centre() const;
+    [[nodiscard]] double faceRadius() const;
+    // The scale value under a point, by its angle around the centre; points in the gap at the
+    // bottom give the nearer end of the range.
+    [[nodiscard]] double valueAt(QPointF point) const;
+    // Angle in degrees (counter-clockwise from 3 o'clock) where a value sits on the scale.
+    [[nodiscard]] double angleOf(double value) const;
+    // Major tick spacing and the number of minor divisions per major tick for the range.
+    [[nodiscard]] double majorStep() const { return majorStep_; }
+    [[nodiscard]] int minorDivisions() const { return minorDivisions_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width; }
+
+signals:
+    void pressed(Qt::MouseButton button, double value);
+    // The pointer moves over the dial while a button is held.
+    void movedInMeter(Qt::MouseButtons buttons, double value);
+    void released(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void invalidateLayers();
+    void invalidateDial();
+    void chooseTicks();
+    [[nodiscard]] double outerRadius() const;
+    void renderLayers();
+    [[nodiscard]] QPixmap newLayer() const;
+    void composeDial();
+    void drawBezel(QPainter& painter, double r) const;
+    void drawFace(QPainter& painter, double r) const;
+    void drawBands(QPainter& painter, double r) const;
+    void drawTicks(QPainter& painter, double r) const;
+    void drawNumbers(QPainter& painter, double r) const;
+    void drawMultiplier(QPainter& painter, double r) const;
+    void drawNeedle(QPainter& painter) const;
+    void drawFaceTexts(QPainter& painter) const;
+
+    double min_ = 0.0;
+    double max_ = 100.0;
+    double value_ = 0.0;
+    std::vector<Band> bands_;
+    QColor background_;
+    FaceCallback faceCallback_;
+
+    double majorStep_ = 10.0;
+    int minorDivisions_ = 5;
+    double labelDivisor_ = 1.0;
+    int labelDecimals_ = 0;
+
+    // Bezel and face; ticks and numbers; and the two with the bands between them. A band that
+    // moves every frame (the injector gauge's) only composes the last one again.
+    QPixmap base_;
+    QPixmap scale_;
+    QPixmap dial_;
+    bool layersValid_ = false;
+    bool dialValid_ = false;
+};
+
+} // namespace th

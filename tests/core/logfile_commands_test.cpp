@@ -1,0 +1,342 @@
+// Save, Save Snapshot, Load and dropped files over the whole core: a run recorded from the
+// in-process simulated logger goes to disk and comes back.
+#include "fake_port.h"
+#include "quiet_view.h"
+
+#include "logfile/log_commands.h"
+#include "record/console_core.h"
+#include "sim/sim_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace th {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TestName()
+{
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(
+        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class LogView final : public linktest::QuietSessionView {
+public:
+    void showLogName(std::string_view name) override { logName = name; }
+    void settingsApplied() override { ++settingsShown; }
+    void calibrationChanged() override { ++calibrationShown; }
+    std::string logName{"No LogFile"};
+    int settingsShown = 0;
+    int calibrationShown = 0;
+};
+
+class LogCommandsTest : public ::testing::Test {
+protected:
+    LogCommandsTest()
+        : dir(fs::temp_directory_path()
+            / ("th_logcommands_" + std::to_string(::getpid()) + "_" + TestName()))
+        , port(SimOptions{}, clock, pump)
+        , core({port, clock, shell, sound, view}, dir / "console.INI")
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        core.session.ReadSettings(true);
+        core.session.ReviewCommand();
+    }
+    ~LogCommandsTest() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void tick(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            core.link.PollLogger();
+            clock.advance(55);
+        }
+    }
+    // Monitors, records for the given ticks and returns to review.
+    void record(int ticks)
+    {
+        core.session.MonitorCommand();
+        tick(30);
+        core.session.RecordCommand();
+        tick(ticks);
+        core.session.ReviewCommand();
+        ASSERT_EQ(core.session.statusState(), StatusState::Recorded);
+    }
+    [[nodiscard]] std::vector<std::uint8_t> storedRecords() const
+    {
+        const auto bytes = core.store.Bytes();
+        return {bytes.begin(), bytes.begin() + core.store.RecordCount() * kRecordSize};
+    }
+    void forgetStore()
+    {
+        auto bytes = core.store.Bytes();
+        std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+        core.store.SetRecordCount(0);
+    }
+
+    fs::path dir;
+    VirtualClock clock;
+    NullEventPump pump;
+    linktest::RecordingShell shell;
+    LogView view;
+    linktest::QuietSound sound;
+    SimSerialPort port;
+    ConsoleCore core;
+};
+
+TEST_F(LogCommandsTest, RecordedRunSavedAndLoadedBackByteForByte)
+{
+    record(40);
+    const std::vector<std::uint8_t> records = storedRecords();
+    ASSERT_GT(records.size(), 40 * kRecordSize);
+    LogCommands& logs = core.logCommands;
+
+    ASSERT_TRUE(logs.BeginSave());
+    EXPECT_TRUE(logs.state().busy);
+    logs.SetComment("Pull in third gear");
+    ASSERT_TRUE(logs.Save(dir / "run.dat", SaveFileType::Dat).ok);
+    EXPECT_FALSE(logs.state().busy);
+    EXPECT_EQ(core.session.statusState(), StatusState::File);
+    EXPECT_EQ(view.logName, "run.dat");
+    const std::vector<std::uint8_t> file = ReadAll(dir / "run.dat");
+    ASSERT_EQ(file.size(), 1024 + 8192 + records.size()) << "the logger's calibration is in";
+    EXPECT_TRUE(std::equal(records.begin(), records.end(), file.begin() + 1024 + 8192));
+
+    // Another run replaces the store; loading brings the saved one back.
+    forgetStore();
+    core.settings.analog.sensorType[1] = 3;
+    core.calibration.calLoaded = false;
+    logs.SetComment("");
+    const int settingsShown = view.settingsShown;
+    const int calibrationShown = view.calibrationShown;
+    std::fill(core.calibration.calBlock.begin(), core.calibration.calBlock.end(), 0);
+    ASSERT_TRUE(logs.BeginLoad());
+    ASSERT_EQ(logs.Load(dir / "run.dat"), LoadOutcome::Action::Loaded);
+    EXPECT_FALSE(logs.state().busy);
+    EXPECT_EQ(storedRecords(), records);
+    EXPECT_EQ(logs.state().currentComment.substr(0, 20), "Pull in third gear  ");
+    EXPECT_EQ(logs.state().currentComment.size(), 75u);
+    EXPECT_EQ(core.settings.analog.sensorType[1], 0) << "the log's analog configuration";
+    EXPECT_TRUE(core.settingsState.analogFromLog);
+    EXPECT_TRUE(core.calibration.calLoaded);
+    ASSERT_LT(std::count(file.begin() + 1024, file.begin() + 1024 + 4096, 0), 4096);
+    EXPECT_TRUE(std::equal(core.calibration.calBlock.begin(),
+        core.calibration.calBlock.begin() + 4096, file.begin() + 1024));
+    EXPECT_EQ(view.calibrationShown, calibrationShown + 1);
+    EXPECT_EQ(view.settingsShown, settingsShown + 1) << "the log's configuration is shown";
+    const std::string title = "Tallyhawk Console:   Logfile Serial Number: 40000"
+                              "    (Analog Configuration loaded from log)";
+    EXPECT_EQ(core.link.state().titleText, title);
+    EXPECT_EQ(shell.title, title);
+    EXPECT_EQ(view.logName, "run.dat");
+    EXPECT_EQ(core.charts.ViewPosition(), 0);
+    EXPECT_TRUE(shell.messages.empty());
+    tick(1);
+    EXPECT_EQ(shell.panels[2], " File:    run.dat");
+
+    // Saved again unchanged, the file is the same to the byte.
+    ASSERT_TRUE(logs.BeginSave());
+    ASSERT_TRUE(logs.Save(dir / "again.dat", SaveFileType::Dat).ok);
+    EXPECT_EQ(ReadAll(dir / "again.dat"), file);
+}
+
+TEST_F(LogCommandsTest, SaveWhileRecordingEndsTheRecordingFirst)
+{
+    core.session.MonitorCommand();
+    tick(30);
+    core.session.RecordCommand();
+    tick(10);
+    EXPECT_EQ(view.logName, "Log Not Saved!");
+    ASSERT_TRUE(core.logCommands.BeginSave());
+    EXPECT_EQ(core.session.mode(), OperatingMode::Review);
+    ASSERT_TRUE(core.logCommands.SaveSnapshot(dir / "snap.dat").ok);
+    const std::size_t frames = std::min<std::size_t>(core.store.RecordCount(), 400);
+    EXPECT_EQ(fs::file_size(dir / "snap.dat"), 1024 + frames * kRecordSize) << "no calibration";
+    EXPECT_EQ(view.logName, "snap.dat");
+    EXPECT_EQ(core.session.statusState(), StatusState::File);
+}
+
+TEST_F(LogCommandsTest, NothingToSaveOutsideReviewOrWithoutFrames)
+{
+    EXPECT_FALSE(core.logCommands.BeginSave()) << "an empty store";
+    EXPECT_FALSE(core.logCommands.state().busy);
+    core.session.MonitorCommand();
+    tick(30);
+    EXPECT_FALSE(core.logCommands.BeginSave()) << "monitoring";
+    EXPECT_FALSE(core.logCommands.BeginLoad()) << "Load acts only in review";
+    EXPECT_FALSE(core.logCommands.state().busy);
+}
+
+TEST_F(LogCommandsTest, FailedWriteIsShownAndTheLogStaysRecorded)
+{
+    record(20);
+    const struct {
+        const char* name;
+        SaveFileType type;
+        bool snapshot;
+        const char* title;
+    } cases[] = {
+        {"log.dat", SaveFileType::Dat, false, "Save Log File"},
+        {"part.dat", SaveFileType::DatToCursor, false, "Save Log File"},
+        {"text.csv", SaveFileType::Csv, false, "Save Log File"},
+        {"snap.dat", SaveFileType::Dat, true, "Save Log Snapshot"},
+    };
+    for (const auto& c : cases) {
+        shell.messages.clear();
+        const fs::path target = dir / "no such folder" / c.name;
+        ASSERT_TRUE(core.logCommands.BeginSave());
+        const WriteResult result = c.snapshot ? core.logCommands.SaveSnapshot(target)
+                                              : core.logCommands.Save(target, c.type);
+        EXPECT_FALSE(result.ok) << c.name;
+        ASSERT_EQ(shell.messages.size(), 1u) << c.name;
+        EXPECT_NE(shell.messages[0].first.find(c.name), std::string::npos)
+            << shell.messages[0].first;
+        EXPECT_NE(shell.messages[0].first.find(result.reason), std::string::npos);
+        EXPECT_FALSE(result.reason.empty());
+        EXPECT_EQ(shell.messages[0].second, c.title);
+        EXPECT_EQ(core.session.statusState(), StatusState::Recorded) << c.name;
+        EXPECT_EQ(core.logCommands.state().currentLogName, "No LogFile");
+        EXPECT_EQ(view.logName, "Log Not Saved!");
+        EXPECT_FALSE(core.logCommands.state().busy);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename(), "console.INI") << "no partial file anywhere";
+}
+
+TEST_F(LogCommandsTest, ExportLeavesTheLogUnsaved)
+{
+    record(20);
+    ASSERT_TRUE(core.logCommands.BeginSave());
+    ASSERT_TRUE(core.logCommands.Save(dir / "run.csv", SaveFileType::Csv).ok);
+    EXPECT_EQ(core.session.statusState(), StatusState::Recorded);
+    EXPECT_EQ(view.logName, "Log Not Saved!");
+    EXPECT_GT(fs::file_size(dir / "run.csv"), 100u);
+}
+
+std::vector<std::uint8_t> SmallLog(std::size_t records, std::size_t extraBytes)
+{
+    std::vector<std::uint8_t> bytes(1024 + records * kRecordSize + extraBytes, 0);
+    const std::string comment = "short one";
+    std::copy(comment.begin(), comment.end(), bytes.begin());
+    for (std::size_t i = 1024; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i / kRecordSize);
+    return bytes;
+}
+
+TEST_F(LogCommandsTest, LoadReportsWhatWasNotLoaded)
+{
+    WriteAll(dir / "cut.dat", SmallLog(3, 50));
+    WriteAll(dir / "stub.dat", std::vector<std::uint8_t>(100, 'x'));
+    const struct {
+        const char* name;
+        LoadOutcome::Action action;
+        std::uint32_t records;
+        const char* problem; // in the message, or nullptr for none
+        int beeps;
+    } cases[] = {
+        {"cut.dat", LoadOutcome::Action::Loaded, 3, "ends inside a frame record", 0},
+        {"stub.dat", LoadOutcome::Action::Loaded, 0, "shorter than a log header", 0},
+        {"none.dat", LoadOutcome::Action::Missing, 0, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        shell.messages.clear();
+        shell.beeps = 0;
+        ASSERT_TRUE(core.logCommands.BeginLoad());
+        EXPECT_EQ(core.logCommands.Load(dir / c.name), c.action) << c.name;
+        EXPECT_FALSE(core.logCommands.state().busy);
+        EXPECT_EQ(shell.beeps, c.beeps) << c.name;
+        if (c.action == LoadOutcome::Action::Loaded) {
+            EXPECT_EQ(core.store.RecordCount(), c.records) << c.name;
+            EXPECT_EQ(core.session.statusState(), StatusState::File);
+            EXPECT_EQ(view.logName, c.name);
+        }
+        if (c.problem == nullptr) {
+            EXPECT_TRUE(shell.messages.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(shell.messages.size(), 1u) << c.name;
+        EXPECT_NE(shell.messages[0].first.find(c.problem), std::string::npos)
+            << shell.messages[0].first;
+        EXPECT_EQ(shell.messages[0].second, "Load Log File");
+    }
+    EXPECT_EQ(view.logName, "stub.dat") << "a missing file changes nothing";
+}
+
+TEST_F(LogCommandsTest, CancelledLoadKeepsTheFramesAndShowsThemFromFrameZero)
+{
+    record(800);
+    const std::vector<std::uint8_t> records = storedRecords();
+    core.charts.Scroll1Change(300, OperatingMode::Review);
+    ASSERT_EQ(core.charts.ViewPosition(), 300);
+    ASSERT_TRUE(core.logCommands.BeginLoad());
+    core.logCommands.LoadCancelled();
+    EXPECT_FALSE(core.logCommands.state().busy);
+    EXPECT_EQ(storedRecords(), records);
+    EXPECT_EQ(core.charts.ViewPosition(), 0);
+    EXPECT_TRUE(core.charts.Scroll().Visible());
+    EXPECT_EQ(core.charts.Scroll().Maximum(), static_cast<int>(core.store.RecordCount()) - 400);
+    EXPECT_EQ(core.session.statusState(), StatusState::Recorded);
+}
+
+TEST_F(LogCommandsTest, DroppedFiles)
+{
+    WriteAll(dir / "Drop.DaT", SmallLog(5, 0));
+    WriteAll(dir / "other.txt", SmallLog(7, 0));
+    const std::string drop = (dir / "Drop.DaT").string();
+    const std::string other = (dir / "other.txt").string();
+    const struct {
+        std::vector<std::string> files;
+        bool monitoring;
+        bool loaded;
+    } cases[] = {
+        {{drop, other}, false, false}, // only the last is looked at
+        {{drop}, true, false}, // only in review
+        {{other, drop}, false, true}, // the last one, extension in any case
+    };
+    for (const auto& c : cases) {
+        forgetStore();
+        core.session.ReviewCommand();
+        if (c.monitoring) {
+            core.session.MonitorCommand();
+            tick(5);
+        }
+        EXPECT_EQ(core.logCommands.DropFiles(c.files), c.loaded);
+        EXPECT_EQ(core.store.RecordCount(), c.loaded ? 5u : 0u);
+        if (c.monitoring)
+            core.session.ReviewCommand();
+    }
+    EXPECT_EQ(view.logName, "Drop.DaT");
+    EXPECT_EQ(core.session.statusState(), StatusState::File);
+    EXPECT_EQ(core.logCommands.state().currentComment.substr(0, 9), "short one");
+    EXPECT_FALSE(core.settingsState.analogFromLog) << "a drop applies no header fields";
+    EXPECT_EQ(core.link.state().titleText.rfind("Tallyhawk Console   TK-Max/R7", 0), 0u)
+        << "the title stays the connected logger's";
+}
+
+} // namespace
+} // namespace th
