@@ -1,9 +1,10 @@
 #include "platform/tone_player.h"
 
+#include "platform/default_audio_output.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QMediaDevices>
 
 #include <cmath>
 #include <numbers>
@@ -38,7 +39,7 @@ void TonePlayer::startIfIdle()
 {
     if (sink_ && sink_->state() == QAudio::ActiveState)
         return;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = DefaultAudioOutput();
     if (device.isNull()) {
         queued_.clear();
         return;

@@ -29,6 +29,7 @@ Session::Session(const Parts& parts)
     : parts_(parts)
 {
     panelText_.reserve(kPanelTextReserve);
+    elapsedText_.reserve(kPanelTextReserve);
     logFileName_.reserve(kPanelTextReserve);
     barometerHint_.reserve(barometerDigits_.size() + 3);
 }
@@ -288,6 +289,11 @@ void Session::showFrame(const std::uint8_t* frame)
     parts_.charts.ReadOuts(frame);
     parts_.dashboard.GaugeUpdate(decoded, current);
     parts_.dataPage.Update(decoded, parts_.catalogue, RulesFromSettings(parts_.settings));
+    // Outside monitoring and recording panel 1 tells the reviewed frame's time.
+    if (decoded.elapsed.shown) {
+        elapsedText_.assign(decoded.elapsed.Text());
+        parts_.shell.setStatusText(StatusPanel::FrameRate, elapsedText_);
+    }
     parts_.view.showFrame();
 }
 

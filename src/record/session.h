@@ -132,6 +132,7 @@ private:
     TroubleCodeView codes_;
     std::string logFileName_;
     std::string panelText_;
+    std::string elapsedText_;
     std::array<char, 16> barometerDigits_{};
     std::string barometerHint_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dash/warning_sound.h"
 #include "platform/qt_clock.h"
 #include "platform/tone_player.h"
+#include "platform/wav_player.h"
 #include "ui/console_controller.h"
 #include "ui/main_window.h"
 #include "ui/window_shell.h"
@@ -15,14 +15,6 @@ namespace th {
 
 class SerialPort;
 struct ConsoleCore;
-
-// Stands in until the sound files are carried in the program.
-class PendingSounds final : public WarningSound {
-public:
-    void startKnockLoop() override { }
-    void stopKnockLoop() override { }
-    void playQuickSave() override { }
-};
 
 // Where the console's bytes come from, and where its settings live.
 struct ConsoleOptions {
@@ -47,7 +39,7 @@ private:
     MainWindow window_;
     TonePlayer tones_;
     WindowShell shell_;
-    PendingSounds sounds_;
+    WavPlayer sounds_;
     ConsoleController controller_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;

@@ -15,6 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/page_wiring.h"
 #include "ui/qt_text.h"
+#include "ui/shell_windows.h"
 #include "ui/trigger_group.h"
 #include "ui/trouble_codes_page.h"
 
@@ -77,6 +78,8 @@ void ConsoleController::buildPages()
     WireTriggerGroup(*configPage_, *core_);
     logFiles_ = new LogFileController(*core_, window_, this);
     connect(logFiles_, &LogFileController::busyChanged, this, [this](bool busy) { busy_ = busy; });
+    windows_ = new ShellWindows(
+        *core_, window_, [this](bool busy) { busy_ = busy; }, this);
 }
 
 void ConsoleController::connectButtons()
@@ -95,6 +98,12 @@ void ConsoleController::connectButtons()
     connect(logGroup->loadButton(), &QPushButton::clicked, this, give(CommandId::Load));
     connect(logGroup->quickSaveButton(), &QPushButton::clicked, this,
         give(CommandId::QuickSaveSettings));
+    connect(configPage_->glancerOptionsButton(), &QPushButton::clicked, windows_,
+        &ShellWindows::openGlancerOptions);
+    connect(configPage_->adjustButton(), &QPushButton::clicked, windows_,
+        &ShellWindows::openAnalogAdjust);
+    connect(window_.helpPage()->aboutButton(), &QPushButton::clicked, windows_,
+        &ShellWindows::openAbout);
     connect(&window_, &MainWindow::closing, this, [commands] { commands->Shutdown(); });
 }
 
@@ -246,8 +255,9 @@ void ConsoleController::settingsApplied()
     showPortDevice();
 }
 
-void ConsoleController::showMessageWindow(const std::string& /*text*/, bool /*visible*/)
+void ConsoleController::showMessageWindow(const std::string& text, bool visible)
 {
+    windows_->showMessage(text, visible);
 }
 
 void ConsoleController::showTriggerCaption(std::string_view caption)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QDialog;
+class QWidget;
+
+namespace th {
+
+class AboutBox;
+class AnalogAdjustDialog;
+class GlancerOptionsDialog;
+class MessageWindow;
+struct ConsoleCore;
+
+// The main window's smaller windows, created once: the two settings windows, the about box and
+// the transient message window. While a settings window is open the busy flag is set.
+class ShellWindows : public QObject {
+    Q_OBJECT
+public:
+    ShellWindows(ConsoleCore& core, QWidget& window, std::function<void(bool)> setBusy,
+        QObject* parent = nullptr);
+    ~ShellWindows() override;
+
+    void openGlancerOptions();
+    void openAnalogAdjust();
+    void openAbout();
+    // Every tick; cheap while nothing changes.
+    void showMessage(const std::string& text, bool visible);
+
+    [[nodiscard]] GlancerOptionsDialog* glancerOptions() const { return glancer_.get(); }
+    [[nodiscard]] AnalogAdjustDialog* analogAdjust() const { return analog_.get(); }
+    [[nodiscard]] AboutBox* aboutBox() const { return about_.get(); }
+    [[nodiscard]] MessageWindow* messageWindow() const { return message_.get(); }
+
+private:
+    void runModal(QDialog& dialog);
+
+    std::function<void(bool)> setBusy_;
+    std::unique_ptr<GlancerOptionsDialog> glancer_;
+    std::unique_ptr<AnalogAdjustDialog> analog_;
+    std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<MessageWindow> message_;
+    std::string shownText_;
+    QString shownQText_;
+};
+
+} // namespace th

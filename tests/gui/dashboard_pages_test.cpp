@@ -1,0 +1,178 @@
+// The Graph and Gauge pages and the keys over the whole core on the in-process simulated
+// logger with virtual time, so every tick and frame is the test's own.
+#include "core/quiet_view.h"
+
+#include "dash/dashboard.h"
+#include "platform/tone_player.h"
+#include "record/console_core.h"
+#include "sim/sim_serial_port.h"
+#include "sim/virtual_clock.h"
+#include "ui/console_controller.h"
+#include "ui/gauge_page.h"
+#include "ui/graph_page.h"
+#include "ui/main_window.h"
+#include "ui/window_shell.h"
+#include "widgets/needle_gauge.h"
+#include "widgets/numeric_input.h"
+#include "widgets/strip_chart.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Rig {
+    QTemporaryDir dir;
+    th::VirtualClock clock;
+    th::NullEventPump pump;
+    th::SimSerialPort port{th::SimOptions{}, clock, pump};
+    th::MainWindow window;
+    th::TonePlayer tones;
+    th::WindowShell shell{window, tones};
+    th::linktest::QuietSound sound;
+    th::ConsoleController controller{window};
+    std::unique_ptr<th::ConsoleCore> core;
+
+    Rig()
+    {
+        core = std::make_unique<th::ConsoleCore>(
+            th::ConsoleOutside{port, clock, shell, sound, controller},
+            dir.filePath(QStringLiteral("console.INI")).toStdString());
+        controller.attach(*core);
+        window.show();
+    }
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            core->link.PollLogger();
+            clock.advance(55);
+        }
+    }
+    // A log of n records in review, each record's time its index in ms.
+    void reviewLog(std::uint32_t n)
+    {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            auto record = core->store.Record(i);
+            record[5] = static_cast<std::uint8_t>(i >> 24);
+            record[6] = static_cast<std::uint8_t>(i >> 16);
+            record[7] = static_cast<std::uint8_t>(i >> 8);
+            record[8] = static_cast<std::uint8_t>(i);
+        }
+        core->store.SetRecordCount(n);
+        core->recorder.SetStatus(th::StatusState::Recorded);
+        core->session.ReviewCommand();
+    }
+    th::StripChart* chart(int c) const { return controller.graphPage()->chart(c); }
+};
+
+} // namespace
+
+class DashboardPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void clickInAChartMovesEveryCursorAndShowsThatFrame()
+    {
+        Rig rig;
+        rig.reviewLog(3000);
+        QScrollBar* bar = rig.controller.graphPage()->scrollBar();
+        QVERIFY(!bar->isHidden());
+        QCOMPARE(bar->maximum(), 2600);
+        bar->setValue(1000);
+        QCOMPARE(rig.chart(0)->xLow(), 1000.0);
+
+        emit rig.chart(2)->mouseClicked(Qt::LeftButton, 1100.7, 0.0, QPoint());
+        rig.tick();
+        for (int c = 0; c < 4; ++c) {
+            QVERIFY(rig.chart(c)->cursorVisible());
+            QCOMPARE(rig.chart(c)->cursorX(), 1100.7);
+        }
+        QCOMPARE(rig.window.statusText(3), QStringLiteral(" Review Frame# 1100 of 3000"));
+        QCOMPARE(rig.window.statusText(1), QStringLiteral("1.100 Sec"));
+
+        emit rig.chart(0)->mouseClicked(Qt::LeftButton, 900.0, 0.0, QPoint());
+        rig.tick();
+        // Left of the plot: the view position's frame.
+        QCOMPARE(rig.window.statusText(3), QStringLiteral(" Review Frame# 1000 of 3000"));
+    }
+
+    void channelMenuChangesTheChartAtTheNextIdle()
+    {
+        Rig rig;
+        (void)rig.core->session.ChartMenu(3); // opened on chart 4
+        rig.core->session.ChartMenuClick(19);
+        rig.core->session.IdleUpdate(); // what the idle notification runs
+        th::StripChart* chart = rig.chart(3);
+        QCOMPARE(chart->caption(), QStringLiteral("Spark Advance"));
+        QCOMPARE(chart->yBottom(), 0.0);
+        QCOMPARE(chart->yTop(), 50.0);
+        QCOMPARE(chart->axisDecimals(), 1);
+    }
+
+    void liveChartsFollowTheRingWhileMonitoring()
+    {
+        Rig rig;
+        rig.core->session.MonitorCommand();
+        rig.tick(40);
+        rig.core->session.IdleUpdate();
+        const int frames = rig.core->link.state().ringFill;
+        QVERIFY(frames > 20);
+        QCOMPARE(rig.chart(0)->pointCount(), frames);
+        QVERIFY(!rig.chart(0)->cursorVisible());
+    }
+
+    void rightDragsSetTheKnockLevelAndTheRedLine()
+    {
+        Rig rig;
+        th::GaugePage* page = rig.controller.gaugePage();
+        emit page->gauge(4)->movedInMeter(Qt::RightButton, 30.7);
+        QCOMPARE(rig.core->settings.knockWarningThreshold, 24.0f);
+        emit page->gauge(4)->movedInMeter(Qt::RightButton, 3.74);
+        QCOMPARE(rig.core->settings.knockWarningThreshold, 3.5f);
+        QCOMPARE(page->gauge(4)->bands().front().start, 3.5);
+
+        emit page->gauge(1)->pressed(Qt::RightButton, 3000.0);
+        emit page->gauge(1)->movedInMeter(Qt::RightButton, 5432.0);
+        QCOMPARE(rig.core->settings.rpmWarningThreshold, 5500.0f);
+        QVERIFY(!page->redLineLabel()->isHidden());
+        QCOMPARE(page->redLineLabel()->text(), QStringLiteral("RedLine = 5500"));
+        emit page->gauge(1)->released(Qt::RightButton);
+        QVERIFY(page->redLineLabel()->isHidden());
+    }
+
+    void keysActOnTheirPages()
+    {
+        Rig rig;
+        QTabWidget* pages = rig.window.pages();
+        pages->setCurrentIndex(4);
+        QTest::keyClick(&rig.window, Qt::Key_F4);
+        QCOMPARE(pages->currentIndex(), 0); // F4 from page 4: the display page last chosen
+        QTest::keyClick(&rig.window, Qt::Key_F4);
+        QCOMPARE(pages->currentIndex(), 1);
+        QTest::keyClick(&rig.window, Qt::Key_F1);
+        QCOMPARE(pages->currentIndex(), 5);
+        QTest::keyClick(&rig.window, Qt::Key_F3);
+        QCOMPARE(pages->currentIndex(), 3);
+    }
+
+    void keypadDigitsArriveAsDigitsInANumericInput()
+    {
+        Rig rig;
+        rig.window.pages()->setCurrentIndex(3);
+        auto* input = rig.window.findChild<th::NumericInput*>(QStringLiteral("numRecordTime"));
+        QVERIFY(input != nullptr);
+        input->setFocus();
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_7, Qt::KeypadModifier);
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(input->value(), 7.0);
+        QCOMPARE(rig.core->settings.triggers.minRecordingSec, 7.0f);
+    }
+};
+
+QTEST_MAIN(DashboardPagesTest)
+#include "dashboard_pages_test.moc"
