@@ -73,10 +73,8 @@ WriteResult LogCommands::Save(const std::filesystem::path& target, SaveFileType 
     const float origin = parts_.recorder.TimeOrigin();
     const FrameRange range
         = SaveRange(type, store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
-    // Only a log file carries the calibration; an export must not wait for the logger.
     const SaveSources sources{store.Bytes(), store.RecordCount(), parts_.settings,
-        parts_.link.state().loggerSerial,
-        IsLogType(type) ? calibrationReader() : CalibrationReader{}};
+        parts_.link.state().loggerSerial, calibrationReader()};
     WriteResult result = SaveLog(target, type, range, origin, state_, sources);
     state_.busy = false;
     return reportWrite(std::move(result), kSaveDialogTitle, IsLogType(type));

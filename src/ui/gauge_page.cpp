@@ -14,7 +14,7 @@ namespace th {
 
 namespace {
 
-// Where each gauge sits: RPM and boost large on the left, the rest around them.
+// Where each gauge sits: RPM large at the top left, the rest on a grid of five columns.
 struct Cell {
     int row;
     int column;
@@ -24,14 +24,14 @@ constexpr std::array<Cell, kGaugeCount> kCells{{
     {0, 0, 2}, // Gauge1 RPM
     {0, 4, 1}, // Gauge2 MPH
     {2, 0, 1}, // Gauge3 O2
-    {1, 4, 1}, // Gauge4 Knock
-    {1, 5, 1}, // Gauge5 Spark
-    {0, 2, 2}, // Gauge6 Boost
-    {2, 1, 1}, // Gauge7 TPS
-    {2, 2, 1}, // Gauge8 IPW
-    {0, 5, 1}, // Gauge9 AFR
-    {2, 3, 1}, // Gauge10 MAF
-    {2, 4, 1}, // Gauge11 custom
+    {1, 2, 1}, // Gauge4 Knock
+    {1, 3, 1}, // Gauge5 Spark
+    {0, 2, 1}, // Gauge6 Boost
+    {1, 4, 1}, // Gauge7 TPS
+    {2, 1, 1}, // Gauge8 IPW
+    {0, 3, 1}, // Gauge9 AFR
+    {2, 2, 1}, // Gauge10 MAF
+    {2, 3, 1}, // Gauge11 custom
 }};
 
 QColor ToQColor(Rgb rgb)
@@ -55,12 +55,12 @@ bool SameBands(const GaugeFace& face, const NeedleGauge& gauge)
     return true;
 }
 
-void DrawText(QPainter& painter, const TextAnchor& anchor, QPointF centre, double radius,
-    std::string_view text)
+void DrawText(QPainter& painter, const QFont& faceFont, const TextAnchor& anchor, QPointF centre,
+    double radius, std::string_view text)
 {
     if (text.empty())
         return;
-    QFont font = painter.font();
+    QFont font = faceFont;
     font.setBold(true);
     if (anchor.fontSize > 0)
         font.setPointSize(anchor.fontSize);
@@ -93,7 +93,7 @@ GaugePage::GaugePage(const Dashboard& dashboard, QWidget* parent)
     bold.setPointSize(12);
     lblRPMWarning_->setFont(bold);
     lblRPMWarning_->hide();
-    grid->addWidget(lblRPMWarning_, 2, 5, Qt::AlignCenter);
+    grid->addWidget(lblRPMWarning_, 2, 4, Qt::AlignCenter);
     buildMenu();
     showFaces();
 }
@@ -164,9 +164,11 @@ void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double r
     const GaugeFace& face = dashboard_.Face(number);
     const FaceLayout& layout = GaugeDefOf(number).layout;
     painter.setPen(Qt::black);
-    DrawText(painter, layout.value, centre, radius, face.text.View());
-    DrawText(painter, layout.second, centre, radius, face.text2.View());
-    DrawText(painter, layout.caption, centre, radius, face.caption);
+    // Each text starts from the face's font: only the large read-outs change its size.
+    const QFont faceFont = painter.font();
+    DrawText(painter, faceFont, layout.value, centre, radius, face.text.View());
+    DrawText(painter, faceFont, layout.second, centre, radius, face.text2.View());
+    DrawText(painter, faceFont, layout.caption, centre, radius, face.caption);
 }
 
 void GaugePage::showRedLineLabel()

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "ui/file_chooser.h"
+
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 class QWidget;
 
 namespace th {
 
+class FileCommentWindow;
+class QuickSaveWindow;
 struct ConsoleCore;
 
 // The log file windows of the main window: Save, Load, Save Snapshot, the file comment window,
@@ -16,6 +22,7 @@ class LogFileController : public QObject {
     Q_OBJECT
 public:
     LogFileController(ConsoleCore& core, QWidget& window, QObject* parent = nullptr);
+    ~LogFileController() override;
 
     void save();
     void load();
@@ -23,13 +30,31 @@ public:
     void quickSaveSettings();
     void dropFiles(const QStringList& files);
 
+    // The file dialogs to use instead of the system's (tests answer from a script).
+    void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    // The windows, created on first use.
+    [[nodiscard]] FileCommentWindow& commentWindow();
+    [[nodiscard]] QuickSaveWindow& quickSaveWindow();
+
 signals:
     // A file dialog or a settings window opened (true) or closed (false).
     void busyChanged(bool busy);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    class BusyScope;
+
+    [[nodiscard]] std::optional<FileChoice> askSaveFile(const QString& title);
+    void askComment();
+    void selectQuickSaveFilename();
+
     ConsoleCore& core_;
     QWidget& window_;
+    std::unique_ptr<FileChooser> chooser_;
+    FileCommentWindow* commentWindow_ = nullptr;
+    QuickSaveWindow* quickSaveWindow_ = nullptr;
 };
 
 } // namespace th

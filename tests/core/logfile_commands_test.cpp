@@ -228,6 +228,16 @@ TEST_F(LogCommandsTest, FailedWriteIsShownAndTheLogStaysRecorded)
         EXPECT_EQ(entry.path().filename(), "console.INI") << "no partial file anywhere";
 }
 
+TEST_F(LogCommandsTest, QuickSaveShowsTheNumberedNameInTheLogNameBox)
+{
+    record(20);
+    core.settings.quickSave.defaultFilename = (dir / "run.dat").string();
+    core.logCommands.QuickSave();
+    EXPECT_EQ(view.logName, "run.000.dat");
+    EXPECT_EQ(core.session.statusState(), StatusState::File);
+    EXPECT_EQ(core.logCommands.SaveDialogName(), (dir / "run.000.dat").string());
+}
+
 TEST_F(LogCommandsTest, ExportLeavesTheLogUnsaved)
 {
     record(20);
@@ -285,6 +295,27 @@ TEST_F(LogCommandsTest, LoadReportsWhatWasNotLoaded)
         EXPECT_EQ(shell.messages[0].second, "Load Log File");
     }
     EXPECT_EQ(view.logName, "stub.dat") << "a missing file changes nothing";
+}
+
+TEST_F(LogCommandsTest, XdlNameIsConvertedIntoTheWorkingDirectoryNotLoaded)
+{
+    record(20);
+    const std::vector<std::uint8_t> records = storedRecords();
+    std::vector<std::uint8_t> xdl(97 + 2 * (12 + 10), 7);
+    xdl[68] = 10; // the record length
+    WriteAll(dir / "run.xdl", xdl);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    ASSERT_TRUE(core.logCommands.BeginLoad());
+    const LoadOutcome::Action action = core.logCommands.Load(dir / "run.xdl");
+    fs::current_path(before);
+    EXPECT_EQ(action, LoadOutcome::Action::ConvertedXdl);
+    EXPECT_EQ(shell.beeps, 1);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_FALSE(core.logCommands.state().busy);
+    EXPECT_EQ(fs::file_size(dir / "xdlfile.dat"), 1024u + 2 * kRecordSize);
+    EXPECT_EQ(storedRecords(), records) << "nothing loaded";
+    EXPECT_EQ(core.session.statusState(), StatusState::Recorded);
 }
 
 TEST_F(LogCommandsTest, CancelledLoadKeepsTheFramesAndShowsThemFromFrameZero)

@@ -44,7 +44,8 @@ private slots:
             QCOMPARE(window.statusText(1), QStringLiteral("     --      "));
 
             QTest::keyClick(&window, Qt::Key_F8);
-            QTRY_COMPARE_WITH_TIMEOUT(window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
             QCOMPARE(window.statusText(0), QStringLiteral("Connect"));
             const QRegularExpression rate(QStringLiteral("^(\\d+) Frames/Sec $"));
             QTRY_VERIFY_WITH_TIMEOUT(rate.match(window.statusText(1)).hasMatch()

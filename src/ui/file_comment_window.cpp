@@ -1,0 +1,48 @@
+#include "ui/file_comment_window.h"
+
+#include "logfile/quick_save_config.h"
+#include "ui/qt_text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace th {
+
+FileCommentWindow::FileCommentWindow(QWidget* parent)
+    // No title-bar buttons, and above the other windows.
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmEnterFileComment"));
+    setWindowTitle(ToQString(comment_window::kCaption));
+    auto* label = new QLabel(ToQString(comment_window::kLabel), this);
+    editFileComment_ = new QLineEdit(this);
+    editFileComment_->setObjectName(QStringLiteral("editFileComment"));
+    editFileComment_->setMaxLength(kMaxLength);
+    editFileComment_->setMinimumWidth(editFileComment_->fontMetrics().averageCharWidth() * 60);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("btnOK"));
+    ok_->setDefault(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(editFileComment_);
+    layout->addWidget(ok_, 0, Qt::AlignRight);
+    connect(editFileComment_, &QLineEdit::textChanged, this, &FileCommentWindow::commentChanged);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void FileCommentWindow::ask(const QString& comment)
+{
+    {
+        const QSignalBlocker quiet(editFileComment_);
+        editFileComment_->setText(comment);
+    }
+    editFileComment_->selectAll();
+    editFileComment_->setFocus();
+    exec();
+}
+
+} // namespace th
