@@ -192,6 +192,7 @@ void ConsoleCommands::Shutdown()
     Settings& settings = parts_.settings;
     settings.startupPage = view_->currentPage();
     settings.r7Serial = parts_.link.state().loggerSerial;
+    settings.graphChannel = parts_.charts.Channels().Channels();
     (void)parts_.settingsFile.WriteAtExit(settings, parts_.settingsState);
 }
 

@@ -71,6 +71,9 @@ NeedleGauge::NeedleGauge(QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The gauge paints its corners too, so a moving needle repaints this widget alone and
+    // never the page behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     chooseTicks();
 }
 
@@ -173,6 +176,7 @@ void NeedleGauge::paintEvent(QPaintEvent*)
     if (!dialValid_)
         composeDial();
     QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
     painter.drawPixmap(0, 0, dial_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     drawNeedle(painter);

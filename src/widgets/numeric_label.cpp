@@ -1,5 +1,7 @@
 #include "widgets/numeric_label.h"
 
+#include "widgets/value_box.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -8,19 +10,12 @@ namespace th {
 NumericLabel::NumericLabel(QWidget* parent)
     : QWidget(parent)
     , caption_(new QLabel(this))
-    , value_(new QLabel(this))
+    , value_(new ValueBox(this))
     , unit_(new QLabel(this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    value_->setMinimumWidth(56);
-    value_->setAutoFillBackground(true);
-    QFont bold = value_->font();
-    bold.setBold(true);
-    value_->setFont(bold);
     row->addWidget(caption_);
     row->addWidget(value_, 1);
     row->addWidget(unit_);
@@ -44,8 +39,7 @@ void NumericLabel::setUnit(const QString& unit)
 
 void NumericLabel::setValueText(const QString& text)
 {
-    if (value_->text() != text)
-        value_->setText(text);
+    value_->setText(text);
 }
 
 void NumericLabel::setValueBackground(const QColor& colour)
@@ -53,9 +47,7 @@ void NumericLabel::setValueBackground(const QColor& colour)
     if (background_ == colour)
         return;
     background_ = colour;
-    QPalette palette = value_->palette();
-    palette.setColor(QPalette::Window, colour);
-    value_->setPalette(palette);
+    value_->setBackground(colour);
 }
 
 void NumericLabel::setColumnWidths(int caption, int value, int unit)

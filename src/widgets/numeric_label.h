@@ -5,6 +5,10 @@
 class QLabel;
 
 namespace th {
+class ValueBox;
+}
+
+namespace th {
 
 // A read-out: caption on the left, the value in a sunken box, the unit on the right.
 // The value arrives as text, already formatted with its decimals.
@@ -33,7 +37,7 @@ protected:
 
 private:
     QLabel* caption_ = nullptr;
-    QLabel* value_ = nullptr;
+    ValueBox* value_ = nullptr;
     QLabel* unit_ = nullptr;
     QColor background_;
 };

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,13 +179,17 @@ TEST_F(CommandTest, ExitWritesTheSettingsClosesThePortAndQuits)
     press(Key::F8);
     tick(30);
     ASSERT_TRUE(port.isOpen());
+    pages.page = 1;
+    press(Key::F12, 1); // chart 4: channel 3 becomes 4, kept for the next start
     pages.page = 2;
     core.commands.KeyDown({Key::X, false, false, true}, {});
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(pages.quits, 1);
     EXPECT_EQ(pages.timerStops, 1);
-    EXPECT_TRUE(std::filesystem::exists(iniPath));
-    EXPECT_EQ(core.settings.startupPage, 2);
+    std::ifstream ini(iniPath);
+    const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Page=2"), std::string::npos);
+    EXPECT_NE(text.find("Graph4Channel=4"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+#include "widgets/value_box.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace th {
+
+namespace {
+
+constexpr int kMinimumWidth = 56;
+constexpr int kMargin = 4;
+
+} // namespace
+
+ValueBox::ValueBox(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+}
+
+void ValueBox::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    update();
+}
+
+void ValueBox::setBackground(const QColor& colour)
+{
+    if (colour == background_)
+        return;
+    background_ = colour;
+    update();
+}
+
+QSize ValueBox::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {std::max(kMinimumWidth, metrics.horizontalAdvance(text_) + 2 * kMargin),
+        metrics.height() + 2 * kMargin};
+}
+
+QSize ValueBox::minimumSizeHint() const
+{
+    return {kMinimumWidth, sizeHint().height()};
+}
+
+void ValueBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QBrush fill = background_.isValid() ? QBrush(background_) : palette().window();
+    qDrawShadePanel(&painter, rect(), palette(), true, 1, &fill);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(
+        rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignRight | Qt::AlignVCenter, text_);
+}
+
+} // namespace th
