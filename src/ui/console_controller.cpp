@@ -54,6 +54,7 @@ void ConsoleController::attach(ConsoleCore& core)
         &ConsoleController::idle);
     connectButtons();
     connectConfigPage();
+    connect(window_.pages(), &QTabWidget::currentChanged, this, &ConsoleController::showFrame);
     core.charts.Channels().SetChannels(core.settings.graphChannel);
     core.charts.ClearCharts();
     gaugePage_->showFaces();
@@ -213,18 +214,33 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
 
 void ConsoleController::showFrame()
 {
+    // Only the page in view is brought up to date; a page coming into view catches up then.
     const DecodedFrame& decoded = core_->decoder.Decoded();
-    dataPage_->show(core_->dataPage, decoded.flags);
-    configPage_->showVolts(core_->dataPage);
-    gaugePage_->showFaces();
-    std::array<char, 16> slip{};
-    const std::size_t n = FormatFixed(decoded.live.converterSlip, 1, slip);
-    graphPage_->showSlip(QString::fromLatin1(slip.data(), static_cast<qsizetype>(n)));
+    switch (currentPage()) {
+    case MainWindow::GaugePage:
+        gaugePage_->showFaces();
+        break;
+    case MainWindow::GraphPage: {
+        std::array<char, 16> slip{};
+        const std::size_t n = FormatFixed(decoded.live.converterSlip, 1, slip);
+        graphPage_->showSlip(QString::fromLatin1(slip.data(), static_cast<qsizetype>(n)));
+        break;
+    }
+    case MainWindow::DataPage:
+        dataPage_->show(core_->dataPage, decoded.flags);
+        break;
+    case MainWindow::ConfigPage:
+        configPage_->showVolts(core_->dataPage);
+        break;
+    default:
+        break;
+    }
 }
 
 void ConsoleController::showGaugesAgain()
 {
-    gaugePage_->showFaces();
+    if (currentPage() == MainWindow::GaugePage)
+        gaugePage_->showFaces();
 }
 
 void ConsoleController::showTroubleCodes(const TroubleCodeView& view)
