@@ -55,11 +55,11 @@ private slots:
             QVERIFY(window.monitorButton()->isChecked());
 
             th::ConsoleController& controller = console.controller();
+            // Only the page in view follows the frames.
+            window.pages()->setCurrentIndex(th::MainWindow::DataPage);
             const th::NumericLabel* rpm = controller.dataPage()->field(th::DataField::Rpm);
             QTRY_VERIFY_WITH_TIMEOUT(rpm->valueText().toInt() > 300, 3000);
             QCOMPARE(controller.troubleCodesPage()->row(23), QString());
-            window.pages()->setCurrentIndex(th::MainWindow::DataPage);
-            QTest::qWait(300);
             screenshot(window, "data_page");
             window.pages()->setCurrentIndex(th::MainWindow::ConfigPage);
             QTest::qWait(300);
