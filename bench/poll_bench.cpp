@@ -1,6 +1,7 @@
 // One polling tick that receives a 180-byte frame, hands it off and requests the next one:
 // time per tick and heap allocations per tick (the loop is meant to allocate nothing).
 #include "alloc_counter.h"
+#include "core/quiet_view.h"
 
 #include "link/poll_hooks.h"
 #include "link/poll_loop.h"
@@ -33,32 +34,14 @@ public:
     void debugTrace(const std::string&) override { }
 };
 
-class MonitoringHooks final : public th::PollHooks {
+class MonitoringHooks final : public th::linktest::QuietPollHooks {
 public:
-    th::OperatingMode mode() const override { return th::OperatingMode::Monitoring; }
-    th::StatusState statusState() const override { return th::StatusState::Monitoring; }
+    // The link's own cost is measured: every other duty does nothing here.
     void handOffFrame(std::uint8_t* frame, int n) override
     {
         benchmark::DoNotOptimize(frame);
         handed += n;
     }
-    // The link's own cost is measured: every other duty does nothing here.
-    void autoRecordHoldStep() override { }
-    void messageWindowStep() override { }
-    bool triggerTest() override { return false; }
-    void postTriggerSecond(bool) override { }
-    void postTriggerLabel() override { }
-    void thirdTickDuties() override { }
-    void autoRecordStart(bool) override { }
-    void statusTexts() override { }
-    void buttonStates() override { }
-    void enablePortBox(bool) override { }
-    void rereadSettings() override { }
-    void calibrationAdopted() override { }
-    void gaugeUpdateWithoutFrame() override { }
-    void chartPacing() override { }
-    void reviewCommand() override { }
-    void pendingReplyDelivered(std::span<const std::uint8_t>) override { }
     long long handed = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dash/warning_sound.h"
+#include "link/poll_hooks.h"
 #include "link/shell.h"
 #include "record/session_view.h"
 
@@ -35,6 +36,30 @@ public:
     void repaintLinkIndicator(LinkIndicator) override { }
     void setWindowTitle(const std::string&) override { }
     void debugTrace(const std::string&) override { }
+};
+
+// A tick whose duties all do nothing, monitoring: for the link on its own.
+class QuietPollHooks : public PollHooks {
+public:
+    OperatingMode mode() const override { return OperatingMode::Monitoring; }
+    StatusState statusState() const override { return StatusState::Monitoring; }
+    void autoRecordHoldStep() override { }
+    void messageWindowStep() override { }
+    bool triggerTest() override { return false; }
+    void postTriggerSecond(bool) override { }
+    void postTriggerLabel() override { }
+    void thirdTickDuties() override { }
+    void autoRecordStart(bool) override { }
+    void statusTexts() override { }
+    void buttonStates() override { }
+    void enablePortBox(bool) override { }
+    void rereadSettings() override { }
+    void calibrationAdopted() override { }
+    void handOffFrame(std::uint8_t*, int) override { }
+    void gaugeUpdateWithoutFrame() override { }
+    void chartPacing() override { }
+    void reviewCommand() override { }
+    void pendingReplyDelivered(std::span<const std::uint8_t>) override { }
 };
 
 class QuietSound final : public WarningSound {

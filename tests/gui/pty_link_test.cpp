@@ -1,5 +1,7 @@
 // The console's link over a real pseudo-terminal: the simulator tool on one side, the native
 // serial adapter and the polling loop on the other, driven by a real timer.
+#include "core/quiet_view.h"
+
 #include "link/frame_rate.h"
 #include "link/poll_loop.h"
 #include "platform/posix_serial_port.h"
@@ -42,25 +44,9 @@ struct FrameMarks {
     std::array<std::uint8_t, 2> ident{}; // fixed bytes 108 and 109
 };
 
-class MonitoringHooks final : public th::PollHooks {
+class MonitoringHooks final : public th::linktest::QuietPollHooks {
 public:
     th::OperatingMode mode() const override { return mode_; }
-    th::StatusState statusState() const override { return th::StatusState::Monitoring; }
-    void autoRecordHoldStep() override { }
-    void messageWindowStep() override { }
-    bool triggerTest() override { return false; }
-    void postTriggerSecond(bool) override { }
-    void postTriggerLabel() override { }
-    void thirdTickDuties() override { }
-    void autoRecordStart(bool) override { }
-    void statusTexts() override { }
-    void buttonStates() override { }
-    void enablePortBox(bool) override { }
-    void rereadSettings() override { }
-    void calibrationAdopted() override { }
-    void gaugeUpdateWithoutFrame() override { }
-    void chartPacing() override { }
-    void pendingReplyDelivered(std::span<const std::uint8_t>) override { }
     void handOffFrame(std::uint8_t* frame, int n) override
     {
         if (frames.empty())
