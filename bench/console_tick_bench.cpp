@@ -49,7 +49,6 @@ void BM_ConsoleTickWithChartsDue(benchmark::State& state)
     std::array<SinkChart, 4> charts;
     core.charts.AttachViews({&charts[0], &charts[1], &charts[2], &charts[3]}, {});
     core.session.ReadSettings(true);
-    core.settings.comm.graphSkip = 0; // a redraw after every frame: the dearest case
     (void)port.open();
     core.session.MonitorCommand();
     for (int i = 0; i < 450; ++i) { // connect, then fill the ring
@@ -57,6 +56,9 @@ void BM_ConsoleTickWithChartsDue(benchmark::State& state)
         core.session.IdleUpdate();
         clock.advance(55);
     }
+    // A redraw after every frame, the dearest case. Set after the connection, which reads the
+    // settings again.
+    core.settings.comm.graphSkip = 0;
     const std::size_t before = th::bench::Allocations();
     const long long pointsBefore = charts[0].points;
     for (auto _ : state) {
