@@ -71,8 +71,8 @@ WriteResult LogCommands::Save(const std::filesystem::path& target, SaveFileType 
 {
     const FrameStore& store = parts_.store;
     const float origin = parts_.recorder.TimeOrigin();
-    const FrameRange range
-        = SaveRange(type, store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
+    const FrameRange range = SaveRange(
+        type, store.Bytes(), store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
     const SaveSources sources{store.Bytes(), store.RecordCount(), parts_.settings,
         parts_.link.state().loggerSerial, calibrationReader()};
     WriteResult result = SaveLog(target, type, range, origin, state_, sources);

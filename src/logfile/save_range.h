@@ -22,11 +22,13 @@ struct FrameRange {
     return type == SaveFileType::Dat || type == SaveFileType::DatToCursor;
 }
 
-// The frames a save covers. The "From 0.0 to cursor" types start at the time-zero offset
-// (seconds x 18 frames) and end before the cursor's frame when that is inside the store; the
-// others cover every frame. The range is kept inside the store.
-[[nodiscard]] FrameRange SaveRange(
-    SaveFileType type, std::size_t frameCount, float timeZeroOffset, std::size_t cursorIndex);
+// The frames a save covers. The "From 0.0 to cursor" types start at the first frame whose time
+// reaches the time zero and end before the cursor's frame when that is inside the store; the
+// others cover every frame. The range is kept inside the store. The frame times are the
+// logger's own clock, so the time zero is looked up among the records: counting it as
+// seconds x 18 frames would only hold for a log that starts at 0 s and never drops a frame.
+[[nodiscard]] FrameRange SaveRange(SaveFileType type, std::span<const std::uint8_t> store,
+    std::size_t frameCount, float timeZeroOffset, std::size_t cursorIndex);
 
 // The records of a range as bytes of the store.
 [[nodiscard]] std::span<const std::uint8_t> RangeBytes(

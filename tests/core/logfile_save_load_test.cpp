@@ -208,22 +208,53 @@ TEST(LogfileSaveLoad, EmptyCommentKeepsBytesAndNoLoggerMeansNoBlock)
     EXPECT_EQ(file[67] * 256 + file[68], 1234);
 }
 
+// Records at 18 frames a second from startMs on the logger's clock.
+std::vector<std::uint8_t> TimedRecords(std::size_t count, std::uint32_t startMs)
+{
+    std::vector<std::uint8_t> store(count * 128, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto ms = static_cast<std::uint32_t>(startMs + i * 1000 / 18);
+        for (int b = 0; b < 4; ++b)
+            store[i * 128 + 5 + static_cast<std::size_t>(b)]
+                = static_cast<std::uint8_t>(ms >> (24 - 8 * b));
+    }
+    return store;
+}
+
 TEST(LogfileSaveLoad, CursorRangeRule)
 {
-    EXPECT_EQ(SaveRange(SaveFileType::DatToCursor, 1500, 0.0f, 500), (FrameRange{0, 500}));
-    EXPECT_EQ(SaveRange(SaveFileType::Dat, 1500, 2.0f, 500), (FrameRange{0, 1500}));
-    EXPECT_EQ(SaveRange(SaveFileType::CsvToCursor, 1500, 2.0f, 0), (FrameRange{36, 1500}));
-    EXPECT_EQ(SaveRange(SaveFileType::DatToCursor, 1500, 2.0f, 20), (FrameRange{20, 36}));
-    EXPECT_EQ(SaveRange(SaveFileType::DatToCursor, 1500, 0.0f, 4000), (FrameRange{0, 1500}));
-    // An offset beyond the store never reaches past it.
-    EXPECT_EQ(SaveRange(SaveFileType::DatToCursor, 100, 1000.0f, 0), (FrameRange{100, 100}));
+    const auto fromZero = TimedRecords(1500, 0);
+    const struct {
+        SaveFileType type;
+        std::size_t count;
+        float timeZero;
+        std::size_t cursor;
+        FrameRange range;
+    } cases[] = {
+        {SaveFileType::DatToCursor, 1500, 0.0f, 500, {0, 500}},
+        {SaveFileType::Dat, 1500, 2.0f, 500, {0, 1500}},
+        {SaveFileType::CsvToCursor, 1500, 2.0f, 0, {36, 1500}},
+        {SaveFileType::DatToCursor, 1500, 2.0f, 20, {20, 36}},
+        {SaveFileType::DatToCursor, 1500, 0.0f, 4000, {0, 1500}},
+        // A time zero after every frame never reaches past the store.
+        {SaveFileType::DatToCursor, 100, 1000.0f, 0, {100, 100}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveRange(c.type, fromZero, c.count, c.timeZero, c.cursor), c.range)
+            << c.timeZero << " " << c.cursor;
+
+    // A recording made 5000 s after the logger started, with time zero at its frame 400:
+    // the range starts there, not at 5000 x 18 frames.
+    const auto later = TimedRecords(1000, 5'000'000);
+    const float zero = static_cast<float>((5'000'000 + 400 * 1000 / 18)) * 0.001f;
+    EXPECT_EQ(SaveRange(SaveFileType::DatToCursor, later, 1000, zero, 700), (FrameRange{400, 700}));
 
     TempDir dir;
     Fixture f;
     const auto records = NumberedRecords(1500);
     std::copy(records.begin(), records.end(), f.store.begin());
     f.frameCount = 1500;
-    const auto range = SaveRange(SaveFileType::DatToCursor, 1500, 0.0f, 500);
+    const auto range = SaveRange(SaveFileType::DatToCursor, records, 1500, 0.0f, 500);
     ASSERT_TRUE(
         SaveLog(dir / "c.dat", SaveFileType::DatToCursor, range, 0.0f, f.state, f.Sources()).ok);
     const auto file = ReadAll(dir / "c.dat");
