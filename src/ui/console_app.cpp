@@ -37,7 +37,7 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
     , controller_(window_)
     , port_(makePort(options, clock_, pump_, controller_))
     , core_(std::make_unique<ConsoleCore>(
-          ConsoleOutside{*port_, clock_, shell_, sounds_, controller_},
+          ConsoleOutside{*port_, clock_, shell_, sounds_, controller_.views()},
           options.settings.toStdString()))
 {
     controller_.attach(*core_);

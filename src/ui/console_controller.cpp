@@ -1,7 +1,6 @@
 #include "ui/console_controller.h"
 
 #include "command/key_table.h"
-#include "frame/number_format.h"
 #include "link/frame_rate.h"
 #include "record/console_core.h"
 #include "ui/config_page.h"
@@ -14,9 +13,7 @@
 #include "ui/log_file_group.h"
 #include "ui/main_window.h"
 #include "ui/page_wiring.h"
-#include "ui/qt_text.h"
 #include "ui/shell_windows.h"
-#include "ui/trigger_group.h"
 #include "ui/trouble_codes_page.h"
 
 #include <QAbstractEventDispatcher>
@@ -33,6 +30,7 @@ namespace th {
 ConsoleController::ConsoleController(MainWindow& window, QObject* parent)
     : QObject(parent)
     , window_(window)
+    , views_(window)
 {
     timer500_.setInterval(500);
     // A coarse timer may fire up to 5 % early, which would poll faster than the set rate.
@@ -54,7 +52,7 @@ void ConsoleController::attach(ConsoleCore& core)
         &ConsoleController::idle);
     connectButtons();
     connectConfigPage();
-    connect(window_.pages(), &QTabWidget::currentChanged, this, &ConsoleController::showFrame);
+    connect(window_.pages(), &QTabWidget::currentChanged, this, [this] { views_.showFrame(); });
     core.charts.Channels().SetChannels(core.settings.graphChannel);
     core.charts.ClearCharts();
     gaugePage_->showFaces();
@@ -81,6 +79,7 @@ void ConsoleController::buildPages()
     connect(logFiles_, &LogFileController::busyChanged, this, [this](bool busy) { busy_ = busy; });
     windows_ = new ShellWindows(
         *core_, window_, [this](bool busy) { busy_ = busy; }, this);
+    views_.attach(*core_, {gaugePage_, graphPage_, dataPage_, configPage_, codesPage_, windows_});
 }
 
 void ConsoleController::connectButtons()
@@ -117,7 +116,7 @@ void ConsoleController::connectConfigPage()
         const int shown = settings->PortBoxChanged(value);
         if (shown != value)
             configPage_->portBox()->setValue(shown);
-        showPortDevice();
+        views_.showPortDevice();
     });
     connect(configPage_, &ConfigPage::autoConnectClicked, this,
         [settings](bool on) { settings->AutoConnectClicked(on); });
@@ -163,19 +162,7 @@ void ConsoleController::devicesChanged()
     if (!core_->settings.comm.autoPort)
         return;
     core_->link.port().reloadDevices();
-    showPortDevice();
-}
-
-void ConsoleController::showPortDevice()
-{
-    const int number = core_->settingsCommands.PortNumber();
-    for (const SerialDevice& device : core_->link.port().deviceList()) {
-        if (device.portNumber == number) {
-            configPage_->setPortDeviceName(QString::fromStdString(device.path));
-            return;
-        }
-    }
-    configPage_->setPortDeviceName(QString());
+    views_.showPortDevice();
 }
 
 bool ConsoleController::eventFilter(QObject* watched, QEvent* event)
@@ -210,95 +197,6 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
             new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, event.modifiers() & ~Qt::KeypadModifier,
                 QStringLiteral(".")));
     return true;
-}
-
-void ConsoleController::showFrame()
-{
-    // Only the page in view is brought up to date; a page coming into view catches up then.
-    const DecodedFrame& decoded = core_->decoder.Decoded();
-    switch (currentPage()) {
-    case MainWindow::GaugePage:
-        gaugePage_->showFaces();
-        break;
-    case MainWindow::GraphPage: {
-        std::array<char, 16> slip{};
-        const std::size_t n = FormatFixed(decoded.live.converterSlip, 1, slip);
-        graphPage_->showSlip(QString::fromLatin1(slip.data(), static_cast<qsizetype>(n)));
-        break;
-    }
-    case MainWindow::DataPage:
-        dataPage_->show(core_->dataPage, decoded.flags);
-        break;
-    case MainWindow::ConfigPage:
-        configPage_->showVolts(core_->dataPage);
-        break;
-    default:
-        break;
-    }
-}
-
-void ConsoleController::showGaugesAgain()
-{
-    if (currentPage() == MainWindow::GaugePage)
-        gaugePage_->showFaces();
-}
-
-void ConsoleController::showTroubleCodes(const TroubleCodeView& view)
-{
-    codesPage_->show(view);
-}
-
-void ConsoleController::showModeButtons(OperatingMode mode)
-{
-    window_.reviewButton()->setChecked(mode == OperatingMode::Review);
-    window_.monitorButton()->setChecked(IsPolling(mode));
-}
-
-void ConsoleController::enablePortBox(bool enabled)
-{
-    configPage_->enablePortBox(enabled);
-}
-
-void ConsoleController::showBarometerHint(const std::string& hint)
-{
-    window_.helpPage()->setBarometerHint(QString::fromStdString(hint));
-}
-
-void ConsoleController::settingsApplied()
-{
-    configPage_->showSettings(core_->settings);
-    window_.tuneButton()->setVisible(TuneButtonVisible(core_->settings));
-    showPortDevice();
-}
-
-void ConsoleController::showMessageWindow(const std::string& text, bool visible)
-{
-    windows_->showMessage(text, visible);
-}
-
-void ConsoleController::showTriggerCaption(std::string_view caption)
-{
-    configPage_->triggerGroup()->setTriggerCaption(caption);
-}
-
-void ConsoleController::showPostTriggerSeconds(std::string_view seconds)
-{
-    configPage_->triggerGroup()->setPostTriggerSeconds(seconds);
-}
-
-void ConsoleController::showLogName(std::string_view name)
-{
-    configPage_->logFileGroup()->setLogName(name);
-}
-
-void ConsoleController::showScroll(const ReviewScroll& scroll)
-{
-    graphPage_->showScroll(scroll);
-}
-
-void ConsoleController::applyVisibility(const PageVisibility& visibility)
-{
-    gaugePage_->applyVisibility(visibility);
 }
 
 void ConsoleController::saveLog()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command/console_view.h"
-#include "record/session_view.h"
+#include "ui/page_views.h"
 
 #include <QObject>
 #include <QTimer>
@@ -22,29 +22,13 @@ struct ConsoleCore;
 
 // Wires the main window to the core: the pages, the two timers, the keys and buttons.
 // Everything it does is forwarding; the behaviour lives in the core.
-class ConsoleController final : public QObject, public SessionView, public ConsoleView {
+class ConsoleController final : public QObject, public ConsoleView {
     Q_OBJECT
 public:
     explicit ConsoleController(MainWindow& window, QObject* parent = nullptr);
 
     // Start-up: settings, displays, then the Review command, as the window is created.
     void attach(ConsoleCore& core);
-
-    // SessionView
-    void showFrame() override;
-    void showGaugesAgain() override;
-    void showTroubleCodes(const TroubleCodeView& view) override;
-    void showModeButtons(OperatingMode mode) override;
-    void enablePortBox(bool enabled) override;
-    void showBarometerHint(const std::string& hint) override;
-    void settingsApplied() override;
-    void calibrationChanged() override { }
-    void showMessageWindow(const std::string& text, bool visible) override;
-    void showTriggerCaption(std::string_view caption) override;
-    void showPostTriggerSeconds(std::string_view seconds) override;
-    void showLogName(std::string_view name) override;
-    void showScroll(const ReviewScroll& scroll) override;
-    void applyVisibility(const PageVisibility& visibility) override;
 
     // ConsoleView
     int currentPage() const override;
@@ -55,6 +39,9 @@ public:
     void loadLog() override;
     void saveSnapshot() override;
     void quickSaveSettings() override;
+
+    // What the session shows goes through these.
+    PageViews& views() { return views_; }
 
     // The serial devices changed.
     void devicesChanged();
@@ -78,7 +65,6 @@ private:
     void timer500Tick();
     void idle();
     void changeFrameRate();
-    void showPortDevice();
     bool keyPressed(QKeyEvent& event);
 
     MainWindow& window_;
@@ -93,6 +79,7 @@ private:
     QTimer timer500_;
     QTimer fastTimer_;
     bool busy_ = false;
+    PageViews views_;
 };
 
 } // namespace th

@@ -41,7 +41,7 @@ struct Rig {
     Rig()
     {
         core = std::make_unique<th::ConsoleCore>(
-            th::ConsoleOutside{port, clock, shell, sound, controller},
+            th::ConsoleOutside{port, clock, shell, sound, controller.views()},
             dir.filePath(QStringLiteral("console.INI")).toStdString());
         controller.attach(*core);
         window.show();
