@@ -176,7 +176,6 @@ void NeedleGauge::paintEvent(QPaintEvent*)
     if (!dialValid_)
         composeDial();
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     painter.drawPixmap(0, 0, dial_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     drawNeedle(painter);
@@ -288,7 +287,12 @@ void NeedleGauge::renderLayers()
 
 void NeedleGauge::composeDial()
 {
-    dial_ = newLayer();
+    // Opaque, with the page's colour in the corners: every paint then copies the dial instead
+    // of blending it.
+    const qreal dpr = devicePixelRatioF();
+    dial_ = QPixmap(size() * dpr);
+    dial_.setDevicePixelRatio(dpr);
+    dial_.fill(palette().color(QPalette::Window));
     QPainter painter(&dial_);
     painter.drawPixmap(0, 0, base_);
     painter.setRenderHint(QPainter::Antialiasing, true);
