@@ -1,4 +1,5 @@
 // The commands of the main window over the whole core, on the in-process simulated logger.
+#include "core_on_sim.h"
 #include "fake_port.h"
 #include "quiet_view.h"
 
@@ -34,20 +35,9 @@ public:
     int quits = 0;
 };
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public linktest::CoreOnSim<linktest::QuietSessionView> {
 protected:
-    CommandTest()
-        : iniPath(std::filesystem::temp_directory_path()
-            / ("command_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI"))
-        , port(SimOptions{}, clock, pump)
-        , core({port, clock, shell, sound, view}, iniPath)
-    {
-        core.commands.attach(pages);
-        core.session.ReadSettings(true);
-        core.session.ReviewCommand();
-    }
-    ~CommandTest() override { std::filesystem::remove(iniPath); }
+    CommandTest() { core.commands.attach(pages); }
 
     KeyOutcome press(Key key, int page = 1)
     {
@@ -56,23 +46,7 @@ protected:
         context.page = page;
         return core.commands.KeyDown({key}, context);
     }
-    void tick(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            core.link.PollLogger();
-            clock.advance(55);
-        }
-    }
-
-    std::filesystem::path iniPath;
-    VirtualClock clock;
-    linktest::FakePump pump;
-    linktest::RecordingShell shell;
-    linktest::QuietSessionView view;
     PageView pages;
-    linktest::QuietSound sound;
-    SimSerialPort port;
-    ConsoleCore core;
 };
 
 TEST_F(CommandTest, MonitorDuringAPumpedCommandWaitStepsAside)

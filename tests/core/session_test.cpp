@@ -1,5 +1,6 @@
 // The whole core as the console runs it: session, link, decoder and data page on the
 // in-process simulated logger with virtual time.
+#include "core_on_sim.h"
 #include "fake_port.h"
 
 #include "frame/data_page.h"
@@ -26,37 +27,7 @@ public:
     OperatingMode mode = OperatingMode::Idle;
 };
 
-class SessionTest : public ::testing::Test {
-protected:
-    SessionTest()
-        : iniPath(std::filesystem::temp_directory_path()
-            / ("session_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI"))
-        , port(SimOptions{}, clock, pump)
-        , core({port, clock, shell, sound, view}, iniPath)
-    {
-        core.session.ReadSettings(true);
-        core.session.ReviewCommand();
-    }
-    ~SessionTest() override { std::filesystem::remove(iniPath); }
-
-    void tick(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            core.link.PollLogger();
-            clock.advance(55);
-        }
-    }
-
-    std::filesystem::path iniPath;
-    VirtualClock clock;
-    NullEventPump pump;
-    linktest::RecordingShell shell;
-    CountingView view;
-    linktest::QuietSound sound;
-    SimSerialPort port;
-    ConsoleCore core;
-};
+using SessionTest = linktest::CoreOnSim<CountingView>;
 
 TEST_F(SessionTest, MonitorDecodesFramesUntilReview)
 {
