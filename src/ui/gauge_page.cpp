@@ -155,8 +155,17 @@ void GaugePage::showFace(int number)
         : palette().color(QPalette::Button);
     if (gauge->backgroundColor() != background)
         gauge->setBackgroundColor(background);
-    gauge->setValue(face.value);
-    gauge->update();
+    gauge->setValue(face.value); // repaints when the needle moves
+    // The texts are drawn on the face: a gauge whose needle and texts stand still is not
+    // painted again.
+    ShownTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
+    if (shown.text != face.text.View() || shown.text2 != face.text2.View()
+        || shown.caption != face.caption) {
+        shown.text = face.text.View();
+        shown.text2 = face.text2.View();
+        shown.caption = face.caption;
+        gauge->update();
+    }
 }
 
 void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double radius) const

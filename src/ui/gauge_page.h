@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 class QLabel;
 class QMenu;
@@ -52,6 +54,12 @@ private:
     std::array<NeedleGauge*, kGaugeCount> gauges_{};
     QLabel* lblRPMWarning_ = nullptr;
     QMenu* PopupMenu1_ = nullptr;
+    struct ShownTexts {
+        std::string text;
+        std::string text2;
+        std::string_view caption;
+    };
+    std::array<ShownTexts, kGaugeCount> shownTexts_;
 };
 
 } // namespace th
