@@ -14,9 +14,6 @@ constexpr int kTroubleCodes = 4;
 constexpr int kHelp = 5;
 } // namespace page
 
-// Ticks the Space key then rests, so a double press records once.
-inline constexpr int kSpaceHoldTicks = 10;
-
 // The application-wide key handler: sees every key-down of every window first.
 [[nodiscard]] KeyOutcome ApplicationKey(const KeyInput& input, const KeyContext& context);
 

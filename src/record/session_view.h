@@ -3,9 +3,8 @@
 #include "codes/trouble_code_view.h"
 #include "record/modes.h"
 
-#include <string_view>
-
 #include <string>
+#include <string_view>
 
 namespace th {
 
