@@ -5,10 +5,12 @@
 #include "widgets/needle_gauge.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace th {
 
@@ -53,24 +55,6 @@ bool SameBands(const GaugeFace& face, const NeedleGauge& gauge)
             return false;
     }
     return true;
-}
-
-void DrawText(QPainter& painter, const QFont& faceFont, const TextAnchor& anchor, QPointF centre,
-    double radius, std::string_view text)
-{
-    if (text.empty())
-        return;
-    QFont font = faceFont;
-    font.setBold(true);
-    if (anchor.fontSize > 0)
-        font.setPointSize(anchor.fontSize);
-    painter.setFont(font);
-    const QString shown = ToQString(text);
-    const QFontMetricsF metrics(font);
-    const TextPoint at
-        = PlaceText(anchor, static_cast<float>(centre.x()), static_cast<float>(centre.y()),
-            static_cast<float>(radius), static_cast<float>(metrics.horizontalAdvance(shown)));
-    painter.drawText(QPointF(at.x, at.y + metrics.ascent()), shown);
 }
 
 } // namespace
@@ -155,29 +139,75 @@ void GaugePage::showFace(int number)
         : palette().color(QPalette::Button);
     if (gauge->backgroundColor() != background)
         gauge->setBackgroundColor(background);
-    gauge->setValue(face.value); // repaints when the needle moves
-    // The texts are drawn on the face: a gauge whose needle and texts stand still is not
-    // painted again.
-    ShownTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
-    if (shown.text != face.text.View() || shown.text2 != face.text2.View()
-        || shown.caption != face.caption) {
-        shown.text = face.text.View();
-        shown.text2 = face.text2.View();
-        shown.caption = face.caption;
-        gauge->update();
-    }
+    gauge->setValue(face.value); // repaints where the needle moves
+    const FaceLayout& layout = GaugeDefOf(number).layout;
+    FaceTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
+    showText(number, shown[0], layout.value, face.text.View());
+    showText(number, shown[1], layout.second, face.text2.View());
+    showText(number, shown[2], layout.caption, face.caption);
+}
+
+// A text that changes repaints where it was and where it goes; one that stays costs nothing.
+void GaugePage::showText(
+    int number, FaceText& shown, const TextAnchor& anchor, std::string_view text)
+{
+    if (shown.text == text)
+        return;
+    NeedleGauge* gauge = this->gauge(number);
+    gauge->updateArea(textRect(number, shown, anchor).toAlignedRect());
+    shown.text = text;
+    QFont font = gauge->font();
+    font.setBold(true);
+    if (anchor.fontSize > 0)
+        font.setPointSize(anchor.fontSize);
+    QTextLayout layout(ToQString(text), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    shown.glyphs = layout.glyphRuns();
+    shown.width = line.horizontalAdvance();
+    shown.height = line.height();
+    gauge->updateArea(textRect(number, shown, anchor).toAlignedRect());
+}
+
+QRectF GaugePage::textRect(int number, const FaceText& shown, const TextAnchor& anchor) const
+{
+    if (shown.text.empty())
+        return {};
+    const NeedleGauge* gauge = this->gauge(number);
+    const QPointF centre = gauge->centre();
+    const TextPoint at
+        = PlaceText(anchor, static_cast<float>(centre.x()), static_cast<float>(centre.y()),
+            static_cast<float>(gauge->faceRadius()), static_cast<float>(shown.width));
+    // A pixel round it for anti-aliased glyph edges.
+    return QRectF(at.x, at.y, shown.width, shown.height).adjusted(-2, -2, 2, 2);
 }
 
 void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double radius) const
 {
-    const GaugeFace& face = dashboard_.Face(number);
     const FaceLayout& layout = GaugeDefOf(number).layout;
+    const FaceTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
+    const std::array<const TextAnchor*, 3> anchors{&layout.value, &layout.second, &layout.caption};
     painter.setPen(Qt::black);
-    // Each text starts from the face's font: only the large read-outs change its size.
-    const QFont faceFont = painter.font();
-    DrawText(painter, faceFont, layout.value, centre, radius, face.text.View());
-    DrawText(painter, faceFont, layout.second, centre, radius, face.text2.View());
-    DrawText(painter, faceFont, layout.caption, centre, radius, face.caption);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].text.empty())
+            continue;
+        const TextPoint at
+            = PlaceText(*anchors[i], static_cast<float>(centre.x()), static_cast<float>(centre.y()),
+                static_cast<float>(radius), static_cast<float>(shown[i].width));
+        for (const QGlyphRun& run : shown[i].glyphs)
+            painter.drawGlyphRun(QPointF(at.x, at.y), run);
+    }
+}
+
+// Texts are shaped in the gauges' font: a new font shapes them again.
+void GaugePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        shownTexts_ = {};
+        showFaces();
+    }
+    QWidget::changeEvent(event);
 }
 
 void GaugePage::showRedLineLabel()

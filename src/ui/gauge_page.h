@@ -2,6 +2,9 @@
 
 #include "dash/gauge_table.h"
 
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -54,12 +57,25 @@ private:
     std::array<NeedleGauge*, kGaugeCount> gauges_{};
     QLabel* lblRPMWarning_ = nullptr;
     QMenu* PopupMenu1_ = nullptr;
-    struct ShownTexts {
+    // A text as it is drawn on a face, shaped once for as long as it stays the same: a paint
+    // then only copies its glyphs.
+    struct FaceText {
         std::string text;
-        std::string text2;
-        std::string_view caption;
+        QList<QGlyphRun> glyphs;
+        double width = 0.0;
+        double height = 0.0;
     };
-    std::array<ShownTexts, kGaugeCount> shownTexts_;
+    // The value, the second line and the caption.
+    using FaceTexts = std::array<FaceText, 3>;
+    void showText(int number, FaceText& shown, const TextAnchor& anchor, std::string_view text);
+    [[nodiscard]] QRectF textRect(
+        int number, const FaceText& shown, const TextAnchor& anchor) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::array<FaceTexts, kGaugeCount> shownTexts_;
 };
 
 } // namespace th

@@ -22,6 +22,13 @@ constexpr double kMajorInner = 0.71;
 constexpr double kMinorInner = 0.78;
 constexpr double kBandInner = 0.73;
 constexpr double kNumbers = 0.575;
+constexpr double kHub = 0.085;
+// A shadow closer than this to its needle, in pixels, reads as a smudge: small gauges go
+// without.
+constexpr double kShadowMinimum = 2.0;
+// The needle pointing at 3 o'clock, in outer radii from the centre.
+constexpr std::array<QPointF, 5> kNeedleShape{
+    {{0.80, 0.0}, {0.0, 0.035}, {-0.17, 0.022}, {-0.17, -0.022}, {0.0, -0.035}}};
 
 struct StepChoice {
     double mantissa;
@@ -55,6 +62,13 @@ QColor NeedleFor(const QColor& face)
 {
     const bool reddish = face.hslSaturation() > 120 && (face.hslHue() < 25 || face.hslHue() > 335);
     return reddish ? QColor(28, 30, 34) : QColor(214, 40, 32);
+}
+
+// The needle's shadow falls on the face: the face's own colour, darkened.
+QColor ShadowOn(const QColor& face)
+{
+    constexpr int kKeep = 70; // percent of the face's light the shadow lets through
+    return QColor(face.red() * kKeep / 100, face.green() * kKeep / 100, face.blue() * kKeep / 100);
 }
 
 QRectF Circle(double r)
@@ -91,8 +105,16 @@ void NeedleGauge::setValue(double value)
 {
     if (value == value_)
         return;
+    // Only where the needle was and where it goes: the rest of the face stays as it is.
+    const QRect was = needleRect();
     value_ = value;
-    update();
+    updateArea(was | needleRect());
+}
+
+void NeedleGauge::updateArea(const QRect& area)
+{
+    dirty_ |= area;
+    update(dirty_);
 }
 
 void NeedleGauge::addBand(double start, double end, const QColor& colour)
@@ -175,6 +197,7 @@ void NeedleGauge::paintEvent(QPaintEvent*)
         renderLayers();
     if (!dialValid_)
         composeDial();
+    dirty_ = {};
     QPainter painter(this);
     painter.drawPixmap(0, 0, dial_);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -281,8 +304,33 @@ void NeedleGauge::renderLayers()
     drawTicks(scale, r);
     drawNumbers(scale, r);
     drawMultiplier(scale, r);
+    scale.end();
+    renderHub(r);
     layersValid_ = true;
     dialValid_ = false;
+}
+
+// The hub does not turn with the needle, so it is drawn once and copied over each needle.
+void NeedleGauge::renderHub(double r)
+{
+    const double half = r * kHub + std::max(0.8, r * 0.006);
+    const QPointF c = centre();
+    hubAt_ = QPoint(
+        static_cast<int>(std::floor(c.x() - half)), static_cast<int>(std::floor(c.y() - half)));
+    const int side = static_cast<int>(std::ceil(2 * half)) + 2;
+    const qreal dpr = devicePixelRatioF();
+    hub_ = QPixmap(QSize(side, side) * dpr);
+    hub_.setDevicePixelRatio(dpr);
+    hub_.fill(Qt::transparent);
+    QPainter painter(&hub_);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(c - QPointF(hubAt_));
+    QRadialGradient gradient(QPointF(-r * 0.025, -r * 0.025), r * 0.1);
+    gradient.setColorAt(0.0, QColor(130, 134, 140));
+    gradient.setColorAt(1.0, QColor(22, 24, 27));
+    painter.setPen(QPen(QColor(10, 10, 12), std::max(0.8, r * 0.006)));
+    painter.setBrush(gradient);
+    painter.drawEllipse(Circle(r * kHub));
 }
 
 void NeedleGauge::composeDial()
@@ -409,32 +457,61 @@ void NeedleGauge::drawMultiplier(QPainter& painter, double r) const
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("x%1").arg(labelDivisor_, 0, 'f', 0));
 }
 
+QPointF NeedleGauge::shadowOffset() const
+{
+    return QPointF(0.012, 0.022) * outerRadius();
+}
+
+bool NeedleGauge::castsShadow() const
+{
+    const QPointF offset = shadowOffset();
+    return std::hypot(offset.x(), offset.y()) >= kShadowMinimum;
+}
+
+NeedleGauge::NeedlePoints NeedleGauge::needleAt(QPointF offset) const
+{
+    const double a = -angleOf(value_) * kPi / 180.0;
+    const double r = outerRadius();
+    const QPointF along(std::cos(a) * r, std::sin(a) * r);
+    const QPointF across(-along.y(), along.x());
+    const QPointF origin = centre() + offset;
+    NeedlePoints points;
+    std::transform(kNeedleShape.begin(), kNeedleShape.end(), points.begin(),
+        [&](QPointF p) { return origin + along * p.x() + across * p.y(); });
+    return points;
+}
+
+QRect NeedleGauge::needleRect() const
+{
+    const QRectF hub(hubAt_, hub_.deviceIndependentSize());
+    QPointF low = hub.topLeft();
+    QPointF high = hub.bottomRight();
+    const QPointF shadow = castsShadow() ? shadowOffset() : QPointF();
+    for (const QPointF& at : needleAt({})) {
+        for (const QPointF& p : {at, at + shadow}) {
+            low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+            high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+        }
+    }
+    // Anti-aliased edges reach a pixel beyond the shape.
+    return QRectF(low, high).adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
+// The points are turned here rather than by the painter: a needle is two plain fills and a copy.
 void NeedleGauge::drawNeedle(QPainter& painter) const
 {
-    const double r = outerRadius();
-    const std::array<QPointF, 5> needle{{{r * 0.80, 0.0}, {0.0, r * 0.035}, {-r * 0.17, r * 0.022},
-        {-r * 0.17, -r * 0.022}, {0.0, -r * 0.035}}};
-    painter.save();
-    painter.translate(centre());
-    painter.save();
-    painter.translate(r * 0.012, r * 0.022);
-    painter.rotate(-angleOf(value_));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 55));
+    if (castsShadow()) {
+        // Opaque: a translucent fill takes the raster engine's slow blending path, which cost
+        // four times all the rest of a gauge's painting together.
+        painter.setBrush(ShadowOn(background_));
+        const NeedlePoints shadow = needleAt(shadowOffset());
+        painter.drawPolygon(shadow.data(), static_cast<int>(shadow.size()));
+    }
+    painter.setBrush(NeedleFor(background_));
+    const NeedlePoints needle = needleAt({});
     painter.drawPolygon(needle.data(), static_cast<int>(needle.size()));
-    painter.restore();
-    painter.rotate(-angleOf(value_));
-    const QColor colour = NeedleFor(background_);
-    painter.setPen(QPen(colour.darker(170), std::max(0.8, r * 0.006)));
-    painter.setBrush(colour);
-    painter.drawPolygon(needle.data(), static_cast<int>(needle.size()));
-    QRadialGradient hub(QPointF(-r * 0.025, -r * 0.025), r * 0.1);
-    hub.setColorAt(0.0, QColor(130, 134, 140));
-    hub.setColorAt(1.0, QColor(22, 24, 27));
-    painter.setPen(QPen(QColor(10, 10, 12), std::max(0.8, r * 0.006)));
-    painter.setBrush(hub);
-    painter.drawEllipse(Circle(r * 0.085));
-    painter.restore();
+    painter.drawPixmap(hubAt_, hub_);
 }
 
 void NeedleGauge::drawFaceTexts(QPainter& painter) const

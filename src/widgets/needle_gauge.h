@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     void clearBands();
     void setBackgroundColor(const QColor& colour);
     void setFaceCallback(FaceCallback callback);
+    // Repaints a part of the face, such as a text that changed. The parts waiting to be painted
+    // are kept as one rectangle: the raster engine clips to a rectangle far faster than to a
+    // region of several.
+    void updateArea(const QRect& area);
 
     [[nodiscard]] double minimum() const { return min_; }
     [[nodiscard]] double maximum() const { return max_; }
@@ -89,6 +94,7 @@ private:
     [[nodiscard]] double outerRadius() const;
     void renderLayers();
     [[nodiscard]] QPixmap newLayer() const;
+    void renderHub(double r);
     void composeDial();
     void drawBezel(QPainter& painter, double r) const;
     void drawFace(QPainter& painter, double r) const;
@@ -96,6 +102,13 @@ private:
     void drawTicks(QPainter& painter, double r) const;
     void drawNumbers(QPainter& painter, double r) const;
     void drawMultiplier(QPainter& painter, double r) const;
+    using NeedlePoints = std::array<QPointF, 5>;
+    // The needle's outline at the present value, moved by an offset.
+    [[nodiscard]] NeedlePoints needleAt(QPointF offset) const;
+    [[nodiscard]] QPointF shadowOffset() const;
+    [[nodiscard]] bool castsShadow() const;
+    // What the needle, its shadow and the hub cover at the present value.
+    [[nodiscard]] QRect needleRect() const;
     void drawNeedle(QPainter& painter) const;
     void drawFaceTexts(QPainter& painter) const;
 
@@ -116,6 +129,9 @@ private:
     QPixmap base_;
     QPixmap scale_;
     QPixmap dial_;
+    QPixmap hub_;
+    QPoint hubAt_;
+    QRect dirty_;
     bool layersValid_ = false;
     bool dialValid_ = false;
 };

@@ -2,6 +2,7 @@
 // logger with virtual time, so every tick and frame is the test's own.
 #include "core/quiet_view.h"
 
+#include "command/key_table.h"
 #include "dash/dashboard.h"
 #include "platform/tone_player.h"
 #include "record/console_core.h"
@@ -16,7 +17,9 @@
 #include "widgets/numeric_input.h"
 #include "widgets/strip_chart.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -123,6 +126,32 @@ private slots:
         QVERIFY(frames > 20);
         QCOMPARE(rig.chart(0)->pointCount(), frames);
         QVERIFY(!rig.chart(0)->cursorVisible());
+    }
+
+    // The gauges repaint only where needles and texts moved; what is on screen after each
+    // frame must be what a whole new paint of the page gives.
+    void gaugesRepaintedInPartsMatchAWholePaint()
+    {
+        Rig rig;
+        rig.controller.showPage(th::page::kGauge);
+        rig.core->session.MonitorCommand();
+        th::GaugePage* page = rig.controller.gaugePage();
+        QScreen* screen = rig.window.screen();
+        for (int frame = 0; frame < 120; ++frame) {
+            rig.tick();
+            QCoreApplication::processEvents();
+            if (frame % 10 != 9)
+                continue;
+            const QImage window = screen->grabWindow(rig.window.winId()).toImage();
+            for (int n = 1; n <= th::kGaugeCount; ++n) {
+                th::NeedleGauge* gauge = page->gauge(n);
+                const QRect onScreen(gauge->mapTo(&rig.window, QPoint()), gauge->size());
+                const QImage whole = gauge->grab().toImage().convertToFormat(window.format());
+                QVERIFY2(window.copy(onScreen) == whole,
+                    qPrintable(QStringLiteral("gauge %1 after frame %2").arg(n).arg(frame)));
+            }
+        }
+        QVERIFY(rig.core->link.state().framesReceived > 100);
     }
 
     void rightDragsSetTheKnockLevelAndTheRedLine()
