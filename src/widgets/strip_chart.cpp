@@ -219,12 +219,29 @@ QSize StripChart::minimumSizeHint() const
 void StripChart::paintEvent(QPaintEvent*)
 {
     ensureLayout();
+    if (!backdropValid_ || backdrop_.devicePixelRatio() != devicePixelRatioF())
+        renderBackdrop();
     QPainter painter(this);
+    painter.drawPixmap(0, 0, backdrop_);
+    drawLine(painter);
+    if (!captionImage_.isNull())
+        painter.drawPixmap(captionAt_, captionImage_);
+    drawCursor(painter);
+}
+
+// Frame, grid and axis labels change only with the layout: drawn once, copied on each paint.
+// Drawn each time, the dotted grid lines and the labels cost more than the line itself.
+void StripChart::renderBackdrop() const
+{
+    const qreal dpr = devicePixelRatioF();
+    backdrop_ = QPixmap(size() * dpr);
+    backdrop_.setDevicePixelRatio(dpr);
+    QPainter painter(&backdrop_);
     drawFrame(painter);
     drawGrid(painter);
-    drawLine(painter);
     drawLabels(painter);
-    drawCursor(painter);
+    renderCaption();
+    backdropValid_ = true;
 }
 
 void StripChart::resizeEvent(QResizeEvent*)
@@ -282,6 +299,7 @@ void StripChart::ensureLayout() const
     if (layoutValid_ && layoutSize_ == size())
         return;
     layoutValid_ = true;
+    backdropValid_ = false;
     layoutSize_ = size();
     labelFont_ = font();
     if (labelFont_.pointSizeF() > 0)
@@ -405,18 +423,36 @@ void StripChart::drawLabels(QPainter& painter) const
         painter.drawStaticText(label.at, label.text);
     for (const Label& label : timeLabels_)
         painter.drawStaticText(label.at, label.text);
+}
+
+// The caption goes over the line, so it is kept apart from the backdrop: a small image with
+// clear pixels round the text, copied over each new line.
+void StripChart::renderCaption() const
+{
+    captionAt_ = {};
+    captionImage_ = QPixmap();
     if (caption_.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(plot_);
-    painter.setFont(captionFont_);
     const QPointF at(plot_.left() + kCaptionRight, plot_.top() + kCaptionDown);
+    const QSizeF text = captionText_.size();
+    // One more pixel each way for the shadow; nothing outside the plot.
+    const QRect area
+        = QRectF(at, text + QSizeF(1, 1)).toAlignedRect().intersected(plot_.adjusted(1, 1, -1, -1));
+    if (area.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    captionImage_ = QPixmap(area.size() * dpr);
+    captionImage_.setDevicePixelRatio(dpr);
+    captionImage_.fill(Qt::transparent);
+    QPainter painter(&captionImage_);
+    painter.translate(-area.topLeft());
+    painter.setFont(captionFont_);
     // A dark shadow keeps the caption legible where the line runs through it.
     painter.setPen(kPlotColour);
     painter.drawStaticText(at + QPointF(1, 1), captionText_);
     painter.setPen(kCaptionColour);
     painter.drawStaticText(at, captionText_);
-    painter.restore();
+    captionAt_ = area.topLeft();
 }
 
 void StripChart::drawLine(QPainter& painter)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QPointF>
 #include <QStaticText>
 #include <QString>
@@ -99,6 +100,8 @@ private:
     void drawFrame(QPainter& painter) const;
     void drawGrid(QPainter& painter) const;
     void drawLabels(QPainter& painter) const;
+    void renderBackdrop() const;
+    void renderCaption() const;
     void drawLine(QPainter& painter);
     void drawCursor(QPainter& painter) const;
 
@@ -131,6 +134,10 @@ private:
     mutable std::vector<Label> valueLabels_;
     mutable std::vector<Label> timeLabels_;
     mutable std::vector<double> timeTicks_;
+    mutable QPixmap backdrop_;
+    mutable bool backdropValid_ = false;
+    mutable QPixmap captionImage_;
+    mutable QPoint captionAt_;
 };
 
 } // namespace th
