@@ -105,7 +105,7 @@ QWidget* AnalogAdjustDialog::buildInputs()
 void AnalogAdjustDialog::markChanged(std::size_t index)
 {
     adjust_.InputClick(index);
-    inputs_[index]->setChangedHighlight(true);
+    inputs_[index]->setMarked(true);
 }
 
 // The window sees Enter before the input it was typed into, and a click before the input
@@ -171,7 +171,9 @@ void AnalogAdjustDialog::showModel()
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
         const AnalogInputState& state = adjust_.Input(i);
         inputs_[i]->setValue(state.value);
-        inputs_[i]->setChangedHighlight(state.changed);
+        // Red from the click until Enter or close takes the value over, even after the input
+        // has applied it on leaving.
+        inputs_[i]->setMarked(state.changed);
     }
 }
 

@@ -88,6 +88,12 @@ void NumericInput::setChangedHighlight(bool on)
     refreshHighlight();
 }
 
+void NumericInput::setMarked(bool marked)
+{
+    marked_ = marked;
+    refreshHighlight();
+}
+
 bool NumericInput::isModifiedText() const
 {
     return text() != formatted();
@@ -130,7 +136,8 @@ double NumericInput::normalised(double value) const
 void NumericInput::refreshHighlight()
 {
     QPalette colours = palette();
-    const QColor wanted = highlight_ && isModifiedText() ? QColor(Qt::red) : normalText_;
+    const bool red = marked_ || (highlight_ && isModifiedText());
+    const QColor wanted = red ? QColor(Qt::red) : normalText_;
     if (colours.color(QPalette::Text) == wanted)
         return;
     colours.setColor(QPalette::Text, wanted);

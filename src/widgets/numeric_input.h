@@ -21,12 +21,16 @@ public:
     void setValue(double value);
     // Red text while the typed text differs from the applied value.
     void setChangedHighlight(bool on);
+    // Red text whatever the text: the owner marks the input as changed and not yet taken over,
+    // until it unmarks it.
+    void setMarked(bool marked);
 
     [[nodiscard]] double value() const { return value_; }
     [[nodiscard]] double minimum() const { return min_; }
     [[nodiscard]] double maximum() const { return max_; }
     [[nodiscard]] int decimals() const { return decimals_; }
     [[nodiscard]] bool changedHighlight() const { return highlight_; }
+    [[nodiscard]] bool marked() const { return marked_; }
     // True while the text shown is not the applied value.
     [[nodiscard]] bool isModifiedText() const;
     // The applied value as it is shown.
@@ -47,6 +51,7 @@ private:
     int decimals_ = 0;
     double value_ = 0.0;
     bool highlight_ = false;
+    bool marked_ = false;
     QColor normalText_;
     class Validator;
     Validator* validator_ = nullptr;

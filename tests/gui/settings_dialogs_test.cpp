@@ -180,6 +180,26 @@ private slots:
         Screenshot(dialog, "analog_adjust");
     }
 
+    void inputsStayRedUntilEnterTakesThem()
+    {
+        SettingsRig rig;
+        AnalogAdjustDialog dialog(rig.settings, rig.state, rig.file);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        NumericInput* reference = dialog.input(kReference);
+        NumericInput* offset = dialog.input(kOffset2);
+        QTest::mouseClick(reference, Qt::LeftButton);
+        QVERIFY(ShownRed(reference)); // clicked, nothing typed yet
+        Type(offset, QStringLiteral("-0.5"));
+        QVERIFY(ShownRed(reference));
+        Type(reference, QStringLiteral("4.5")); // the offset input applies its text on leaving
+        QVERIFY(ShownRed(offset));
+        QVERIFY(ShownRed(reference));
+        QTest::keyClick(reference, Qt::Key_Return);
+        QVERIFY(!ShownRed(offset));
+        QVERIFY(!ShownRed(reference));
+    }
+
     void referenceVoltageEnteredIsUsedWithinItsLimit()
     {
         SettingsRig rig;
