@@ -154,7 +154,7 @@ void GaugePage::showText(
     if (shown.text == text)
         return;
     NeedleGauge* gauge = this->gauge(number);
-    gauge->updateArea(textRect(number, shown, anchor).toAlignedRect());
+    gauge->update(textRect(number, shown, anchor).toAlignedRect());
     shown.text = text;
     QFont font = gauge->font();
     font.setBold(true);
@@ -167,7 +167,7 @@ void GaugePage::showText(
     shown.glyphs = layout.glyphRuns();
     shown.width = line.horizontalAdvance();
     shown.height = line.height();
-    gauge->updateArea(textRect(number, shown, anchor).toAlignedRect());
+    gauge->update(textRect(number, shown, anchor).toAlignedRect());
 }
 
 QRectF GaugePage::textRect(int number, const FaceText& shown, const TextAnchor& anchor) const

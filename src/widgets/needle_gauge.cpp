@@ -105,16 +105,11 @@ void NeedleGauge::setValue(double value)
 {
     if (value == value_)
         return;
-    // Only where the needle was and where it goes: the rest of the face stays as it is.
-    const QRect was = needleRect();
+    // Only where the needle was and where it goes: the rest of the face stays as it is, and
+    // less of the window goes to the display server.
+    update(needleRect());
     value_ = value;
-    updateArea(was | needleRect());
-}
-
-void NeedleGauge::updateArea(const QRect& area)
-{
-    dirty_ |= area;
-    update(dirty_);
+    update(needleRect());
 }
 
 void NeedleGauge::addBand(double start, double end, const QColor& colour)
@@ -197,7 +192,6 @@ void NeedleGauge::paintEvent(QPaintEvent*)
         renderLayers();
     if (!dialValid_)
         composeDial();
-    dirty_ = {};
     QPainter painter(this);
     painter.drawPixmap(0, 0, dial_);
     painter.setRenderHint(QPainter::Antialiasing, true);

@@ -44,10 +44,6 @@ public:
     void clearBands();
     void setBackgroundColor(const QColor& colour);
     void setFaceCallback(FaceCallback callback);
-    // Repaints a part of the face, such as a text that changed. The parts waiting to be painted
-    // are kept as one rectangle: the raster engine clips to a rectangle far faster than to a
-    // region of several.
-    void updateArea(const QRect& area);
 
     [[nodiscard]] double minimum() const { return min_; }
     [[nodiscard]] double maximum() const { return max_; }
@@ -131,7 +127,6 @@ private:
     QPixmap dial_;
     QPixmap hub_;
     QPoint hubAt_;
-    QRect dirty_;
     bool layersValid_ = false;
     bool dialValid_ = false;
 };
