@@ -26,6 +26,7 @@ constexpr double kHub = 0.085;
 // A shadow closer than this to its needle, in pixels, reads as a smudge: small gauges go
 // without.
 constexpr double kShadowMinimum = 2.0;
+constexpr double kStillTip = 0.5; // pixels
 // The needle pointing at 3 o'clock, in outer radii from the centre.
 constexpr std::array<QPointF, 5> kNeedleShape{
     {{0.80, 0.0}, {0.0, 0.035}, {-0.17, 0.022}, {-0.17, -0.022}, {0.0, -0.035}}};
@@ -97,18 +98,23 @@ void NeedleGauge::setRange(double min, double max)
         return;
     min_ = min;
     max_ = max;
+    needleValue_ = value_;
     chooseTicks();
     invalidateLayers();
 }
 
 void NeedleGauge::setValue(double value)
 {
-    if (value == value_)
+    value_ = value;
+    // A turn that moves the tip by less than half a pixel is not drawn: nobody can see it, and
+    // a needle that trembles with the last digit would repaint every frame.
+    const double turn = std::abs(angleOf(value) - angleOf(needleValue_)) * kPi / 180.0;
+    if (turn * outerRadius() * kNeedleShape[0].x() < kStillTip)
         return;
     // Only where the needle was and where it goes: the rest of the face stays as it is, and
     // less of the window goes to the display server.
     update(needleRect());
-    value_ = value;
+    needleValue_ = value;
     update(needleRect());
 }
 
@@ -464,7 +470,7 @@ bool NeedleGauge::castsShadow() const
 
 NeedleGauge::NeedlePoints NeedleGauge::needleAt(QPointF offset) const
 {
-    const double a = -angleOf(value_) * kPi / 180.0;
+    const double a = -angleOf(needleValue_) * kPi / 180.0;
     const double r = outerRadius();
     const QPointF along(std::cos(a) * r, std::sin(a) * r);
     const QPointF across(-along.y(), along.x());

@@ -38,7 +38,8 @@ public:
     explicit NeedleGauge(QWidget* parent = nullptr);
 
     void setRange(double min, double max);
-    // The needle stops at the ends of the range; value() keeps what was given.
+    // The needle stops at the ends of the range, and stays put for a turn that would move its
+    // tip by less than half a pixel; value() keeps what was given.
     void setValue(double value);
     void addBand(double start, double end, const QColor& colour);
     void clearBands();
@@ -111,6 +112,7 @@ private:
     double min_ = 0.0;
     double max_ = 100.0;
     double value_ = 0.0;
+    double needleValue_ = 0.0; // where the needle is drawn
     std::vector<Band> bands_;
     QColor background_;
     FaceCallback faceCallback_;

@@ -85,6 +85,24 @@ private slots:
         QVERIFY(atMin != atMax);
     }
 
+    // Half a pixel at the tip of a 160-pixel gauge's needle is about 0.45 degrees, or 0.04 of
+    // a 0-25 scale: a smaller turn keeps the needle where it is drawn.
+    void needleStaysForATurnNobodyCouldSee()
+    {
+        NeedleGauge gauge;
+        gauge.resize(160, 160);
+        gauge.setRange(0, 25);
+        gauge.setValue(10);
+        const QImage at10 = gauge.grab().toImage();
+        gauge.setValue(10.02);
+        QCOMPARE(gauge.value(), 10.02);
+        QCOMPARE(gauge.grab().toImage(), at10);
+        gauge.setValue(10.03); // still measured from where the needle is drawn
+        QCOMPARE(gauge.grab().toImage(), at10);
+        gauge.setValue(10.1);
+        QVERIFY(gauge.grab().toImage() != at10);
+    }
+
     void choosesReadableTickSteps_data()
     {
         QTest::addColumn<double>("min");
