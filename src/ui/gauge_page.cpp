@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace th {
 
@@ -156,17 +155,15 @@ void GaugePage::showText(
     NeedleGauge* gauge = this->gauge(number);
     gauge->update(textRect(number, shown, anchor).toAlignedRect());
     shown.text = text;
-    QFont font = gauge->font();
-    font.setBold(true);
-    if (anchor.fontSize > 0)
-        font.setPointSize(anchor.fontSize);
-    QTextLayout layout(ToQString(text), font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    shown.glyphs = layout.glyphRuns();
-    shown.width = line.horizontalAdvance();
-    shown.height = line.height();
+    if (!shown.hasFont) {
+        QFont font = gauge->font();
+        font.setBold(true);
+        if (anchor.fontSize > 0)
+            font.setPointSize(anchor.fontSize);
+        shown.shaped.setFont(font);
+        shown.hasFont = true;
+    }
+    shown.shaped.setText(ToQString(text));
     gauge->update(textRect(number, shown, anchor).toAlignedRect());
 }
 
@@ -178,9 +175,9 @@ QRectF GaugePage::textRect(int number, const FaceText& shown, const TextAnchor& 
     const QPointF centre = gauge->centre();
     const TextPoint at
         = PlaceText(anchor, static_cast<float>(centre.x()), static_cast<float>(centre.y()),
-            static_cast<float>(gauge->faceRadius()), static_cast<float>(shown.width));
+            static_cast<float>(gauge->faceRadius()), static_cast<float>(shown.shaped.width()));
     // A pixel round it for anti-aliased glyph edges.
-    return QRectF(at.x, at.y, shown.width, shown.height).adjusted(-2, -2, 2, 2);
+    return QRectF(at.x, at.y, shown.shaped.width(), shown.shaped.height()).adjusted(-2, -2, 2, 2);
 }
 
 void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double radius) const
@@ -194,9 +191,8 @@ void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double r
             continue;
         const TextPoint at
             = PlaceText(*anchors[i], static_cast<float>(centre.x()), static_cast<float>(centre.y()),
-                static_cast<float>(radius), static_cast<float>(shown[i].width));
-        for (const QGlyphRun& run : shown[i].glyphs)
-            painter.drawGlyphRun(QPointF(at.x, at.y), run);
+                static_cast<float>(radius), static_cast<float>(shown[i].shaped.width()));
+        shown[i].shaped.draw(painter, QPointF(at.x, at.y));
     }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "dash/gauge_table.h"
+#include "widgets/shaped_text.h"
 
 #include <QFont>
-#include <QGlyphRun>
-#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -61,9 +60,8 @@ private:
     // then only copies its glyphs.
     struct FaceText {
         std::string text;
-        QList<QGlyphRun> glyphs;
-        double width = 0.0;
-        double height = 0.0;
+        ShapedText shaped;
+        bool hasFont = false;
     };
     // The value, the second line and the caption.
     using FaceTexts = std::array<FaceText, 3>;

@@ -1,5 +1,6 @@
 #include "widgets/value_box.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -20,13 +21,14 @@ ValueBox::ValueBox(QWidget* parent)
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
+    text_.setFont(font());
 }
 
 void ValueBox::setText(const QString& text)
 {
-    if (text == text_)
+    if (text == text_.text())
         return;
-    text_ = text;
+    text_.setText(text);
     update();
 }
 
@@ -41,7 +43,7 @@ void ValueBox::setBackground(const QColor& colour)
 QSize ValueBox::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {std::max(kMinimumWidth, metrics.horizontalAdvance(text_) + 2 * kMargin),
+    return {std::max(kMinimumWidth, metrics.horizontalAdvance(text_.text()) + 2 * kMargin),
         metrics.height() + 2 * kMargin};
 }
 
@@ -56,8 +58,16 @@ void ValueBox::paintEvent(QPaintEvent*)
     const QBrush fill = background_.isValid() ? QBrush(background_) : palette().window();
     qDrawShadePanel(&painter, rect(), palette(), true, 1, &fill);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(
-        rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignRight | Qt::AlignVCenter, text_);
+    // Right-aligned and centred on the height, as the text is shaped once per value.
+    text_.draw(
+        painter, QPointF(width() - kMargin - text_.width(), (height() - text_.height()) / 2.0));
+}
+
+void ValueBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        text_.setFont(font());
+    QWidget::changeEvent(event);
 }
 
 } // namespace th

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/shaped_text.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -15,7 +17,7 @@ public:
     explicit ValueBox(QWidget* parent = nullptr);
 
     void setText(const QString& text);
-    [[nodiscard]] QString text() const { return text_; }
+    [[nodiscard]] QString text() const { return text_.text(); }
     void setBackground(const QColor& colour);
 
     QSize sizeHint() const override;
@@ -23,9 +25,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QString text_;
+    ShapedText text_;
     QColor background_;
 };
 

@@ -1,0 +1,78 @@
+#include "widgets/shaped_text.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using th::ShapedText;
+
+namespace {
+
+QImage Drawn(const std::function<void(QPainter&)>& draw)
+{
+    QImage image(160, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    draw(painter);
+    return image;
+}
+
+} // namespace
+
+// Read-outs shaped from the font's own tables must look exactly as the text layout draws
+// them; text the shortcut cannot place goes through the layout.
+class ShapedTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawsAsTheTextLayoutDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ratio") << QStringLiteral("14.91:1");
+        QTest::newRow("vacuum") << QStringLiteral("-3.2in");
+        QTest::newRow("boost") << QStringLiteral("7.5Psi");
+        QTest::newRow("space inside") << QStringLiteral("0.611 v");
+        QTest::newRow("kerning pair") << QStringLiteral("AV To");
+        QTest::newRow("not ASCII") << QStringLiteral("25°C µs");
+    }
+
+    void drawsAsTheTextLayoutDoes()
+    {
+        QFETCH(QString, text);
+        QFont font;
+        font.setBold(true);
+        font.setPointSize(11);
+        ShapedText shaped;
+        shaped.setFont(font);
+        shaped.setText(text);
+        const QFontMetricsF metrics(font);
+        QCOMPARE(shaped.width(), metrics.horizontalAdvance(text));
+        QCOMPARE(shaped.height(), metrics.ascent() + metrics.descent());
+        const QImage ours = Drawn([&](QPainter& p) { shaped.draw(p, QPointF(4, 6)); });
+        const QImage layout = Drawn([&](QPainter& p) {
+            p.setFont(font);
+            p.drawText(QPointF(4, 6 + metrics.ascent()), text);
+        });
+        QCOMPARE(ours, layout);
+    }
+
+    void aNewFontShapesTheTextAgain()
+    {
+        QFont small;
+        small.setPointSize(8);
+        QFont large = small;
+        large.setPointSize(20);
+        ShapedText shaped;
+        shaped.setFont(small);
+        shaped.setText(QStringLiteral("6300"));
+        const double narrow = shaped.width();
+        shaped.setFont(large);
+        QVERIFY(shaped.width() > 2 * narrow);
+        shaped.setText(QString());
+        QCOMPARE(shaped.width(), 0.0);
+    }
+};
+
+QTEST_MAIN(ShapedTextTest)
+#include "shaped_text_test.moc"
