@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -165,17 +164,3 @@ BENCHMARK(BM_GraphPageRedrawQtCharts)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace th
-
-int main(int argc, char** argv)
-{
-    // Offscreen unless told otherwise, so the benchmark runs without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

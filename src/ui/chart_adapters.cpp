@@ -59,9 +59,10 @@ void StripChartView::setMouseEnabled(bool enabled)
     chart_.setMouseEnabled(enabled);
 }
 
+// Every change to the chart has already asked for a repaint of what it touched; repainting
+// the whole chart here would send four whole charts to the display 18 times a second.
 void StripChartView::repaint()
 {
-    chart_.update();
 }
 
 void NumericLabelReadout::setLabel(std::string_view label)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace th {
 
@@ -93,6 +94,7 @@ void StripChart::setLine(const float* values, int n, double x0)
     if (n == count_ && x0 == x0_
         && (n == 0 || std::memcmp(values_.data(), values, size * sizeof(float)) == 0))
         return;
+    const QRect before = lineBand();
     // Grows only for lines longer than any before; a live ring never needs it.
     if (size > values_.size()) {
         values_.resize(size);
@@ -102,15 +104,48 @@ void StripChart::setLine(const float* values, int n, double x0)
         std::copy_n(values, size, values_.begin());
     count_ = n;
     x0_ = x0;
-    update();
+    // Only the rows the old and the new line pass through: a slow signal is a thin band, and
+    // four whole charts 18 times a second would be most of what the window sends to the display.
+    update(before | lineBand());
+}
+
+QRect StripChart::lineBand() const
+{
+    if (count_ == 0)
+        return {};
+    ensureLayout();
+    float low = std::numeric_limits<float>::infinity();
+    float high = -low;
+    bool offScale = false;
+    for (int i = 0; i < count_; ++i) {
+        const float v = values_[static_cast<size_t>(i)];
+        if (std::isnan(v)) {
+            offScale = true; // drawn below the plot: its segments cross to the bottom
+            continue;
+        }
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    const QRect plot = plot_.adjusted(1, 1, -1, -1);
+    if (!(low <= high))
+        return plot;
+    // The anti-aliased line reaches a pixel beyond its points; the pixel centre adds half.
+    const double y1 = toPixelY(high) - 2.0;
+    const double y2 = offScale ? plot.bottom() : toPixelY(low) + 3.0;
+    const auto lo = static_cast<double>(plot.top());
+    const auto hi = static_cast<double>(plot.bottom());
+    const double top = std::clamp(std::min(y1, y2), lo, hi);
+    const double bottom = std::clamp(std::max(y1, y2), lo, hi);
+    return QRect(QPoint(plot.left(), static_cast<int>(std::floor(top))),
+        QPoint(plot.right(), static_cast<int>(std::ceil(bottom))));
 }
 
 void StripChart::clearLine()
 {
     if (count_ == 0)
         return;
+    update(lineBand());
     count_ = 0;
-    update();
 }
 
 void StripChart::setPenColor(const QColor& colour)

@@ -102,6 +102,8 @@ private:
     void drawLabels(QPainter& painter) const;
     void renderBackdrop() const;
     void renderCaption() const;
+    // The rows of the plot the line passes through, and those the anti-aliasing touches.
+    [[nodiscard]] QRect lineBand() const;
     void drawLine(QPainter& painter);
     void drawCursor(QPainter& painter) const;
 

@@ -128,27 +128,42 @@ private slots:
         QVERIFY(!rig.chart(0)->cursorVisible());
     }
 
-    // The gauges repaint only where needles and texts moved; what is on screen after each
-    // frame must be what a whole new paint of the page gives.
-    void gaugesRepaintedInPartsMatchAWholePaint()
+    // Gauges and charts repaint only where needles, texts and lines moved; what is on screen
+    // after a frame must be what a whole new paint of each gives.
+    void pagesRepaintedInPartsMatchAWholePaint_data()
     {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Gauge") << th::page::kGauge;
+        QTest::newRow("Graph") << th::page::kGraph;
+    }
+
+    void pagesRepaintedInPartsMatchAWholePaint()
+    {
+        QFETCH(int, page);
         Rig rig;
-        rig.controller.showPage(th::page::kGauge);
+        rig.controller.showPage(page);
         rig.core->session.MonitorCommand();
-        th::GaugePage* page = rig.controller.gaugePage();
+        QList<QWidget*> parts;
+        for (int n = 1; n <= th::kGaugeCount; ++n)
+            parts.append(rig.controller.gaugePage()->gauge(n));
+        for (int c = 0; c < 4; ++c)
+            parts.append(rig.chart(c));
         QScreen* screen = rig.window.screen();
         for (int frame = 0; frame < 120; ++frame) {
             rig.tick();
+            rig.core->session.IdleUpdate();
             QCoreApplication::processEvents();
             if (frame % 10 != 9)
                 continue;
             const QImage window = screen->grabWindow(rig.window.winId()).toImage();
-            for (int n = 1; n <= th::kGaugeCount; ++n) {
-                th::NeedleGauge* gauge = page->gauge(n);
-                const QRect onScreen(gauge->mapTo(&rig.window, QPoint()), gauge->size());
-                const QImage whole = gauge->grab().toImage().convertToFormat(window.format());
+            for (QWidget* part : parts) {
+                if (!part->isVisible())
+                    continue;
+                const QRect onScreen(part->mapTo(&rig.window, QPoint()), part->size());
+                const QImage whole = part->grab().toImage().convertToFormat(window.format());
                 QVERIFY2(window.copy(onScreen) == whole,
-                    qPrintable(QStringLiteral("gauge %1 after frame %2").arg(n).arg(frame)));
+                    qPrintable(
+                        QStringLiteral("%1 after frame %2").arg(part->objectName()).arg(frame)));
             }
         }
         QVERIFY(rig.core->link.state().framesReceived > 100);
