@@ -3,7 +3,6 @@
 #include "dash/gauge_table.h"
 #include "widgets/shaped_text.h"
 
-#include <QFont>
 #include <QWidget>
 
 #include <array>
@@ -46,16 +45,10 @@ signals:
     void gaugeReleased(int number, Qt::MouseButton button);
     void customChoiceClicked(int tag);
 
-private:
-    NeedleGauge* makeGauge(int number);
-    void buildMenu();
-    void showFace(int number);
-    void drawFace(int number, QPainter& painter, QPointF centre, double radius) const;
+protected:
+    void changeEvent(QEvent* event) override;
 
-    const Dashboard& dashboard_;
-    std::array<NeedleGauge*, kGaugeCount> gauges_{};
-    QLabel* lblRPMWarning_ = nullptr;
-    QMenu* PopupMenu1_ = nullptr;
+private:
     // A text as it is drawn on a face, shaped once for as long as it stays the same: a paint
     // then only copies its glyphs.
     struct FaceText {
@@ -65,14 +58,19 @@ private:
     };
     // The value, the second line and the caption.
     using FaceTexts = std::array<FaceText, 3>;
+
+    NeedleGauge* makeGauge(int number);
+    void buildMenu();
+    void showFace(int number);
     void showText(int number, FaceText& shown, const TextAnchor& anchor, std::string_view text);
     [[nodiscard]] QRectF textRect(
         int number, const FaceText& shown, const TextAnchor& anchor) const;
+    void drawFace(int number, QPainter& painter, QPointF centre, double radius) const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
+    const Dashboard& dashboard_;
+    std::array<NeedleGauge*, kGaugeCount> gauges_{};
+    QLabel* lblRPMWarning_ = nullptr;
+    QMenu* PopupMenu1_ = nullptr;
     std::array<FaceTexts, kGaugeCount> shownTexts_;
 };
 
