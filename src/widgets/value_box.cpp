@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 namespace th {
 
@@ -10,6 +9,27 @@ namespace {
 
 constexpr int kMinimumWidth = 56;
 constexpr int kMargin = 4;
+
+// The sunken one-pixel panel of qDrawShadePanel, drawn as five filled rectangles: the same
+// pixels, at a fraction of the cost of its lines, 18 times a second for every read-out.
+void DrawSunkenPanel(QPainter& painter, const QRect& r, const QPalette& palette, const QBrush& fill)
+{
+    QColor shade = palette.dark().color();
+    QColor light = palette.light().color();
+    if (fill.color() == shade)
+        shade = palette.shadow().color();
+    if (fill.color() == light)
+        light = palette.midlight().color();
+    const int x = r.x();
+    const int y = r.y();
+    const int w = r.width();
+    const int h = r.height();
+    painter.fillRect(QRect(x, y, w - 1, 1), shade);
+    painter.fillRect(QRect(x, y, 1, h - 1), shade);
+    painter.fillRect(QRect(x, y + h - 1, w, 1), light);
+    painter.fillRect(QRect(x + w - 1, y, 1, h - 1), light);
+    painter.fillRect(r.adjusted(1, 1, -1, -1), fill);
+}
 
 } // namespace
 
@@ -56,7 +76,7 @@ void ValueBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QBrush fill = background_.isValid() ? QBrush(background_) : palette().window();
-    qDrawShadePanel(&painter, rect(), palette(), true, 1, &fill);
+    DrawSunkenPanel(painter, rect(), palette(), fill);
     painter.setPen(palette().color(QPalette::WindowText));
     // Right-aligned and centred on the height, as the text is shaped once per value.
     text_.draw(
