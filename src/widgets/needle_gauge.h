@@ -17,8 +17,9 @@ namespace th {
 // numbers on a 270 degree scale, and a needle with a hub. The owner writes its own texts on the
 // face through the face callback, which runs after each paint.
 //
-// Everything but the needle is drawn into cached pixmaps at the screen's pixel density, so a
-// moving needle costs one blit and a few small polygons.
+// Everything but the needle is drawn into cached pixmaps at the screen's pixel density, and a
+// moving needle repaints only where it was and where it goes: a copy of that part of the dial
+// and one or two plain fills. An owner that changes a text asks for its area with update(rect).
 class NeedleGauge : public QWidget {
     Q_OBJECT
 public:
