@@ -86,6 +86,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static constexpr double kFaceShare = 0.90; // face radius, as a share of the outer radius
+
     void invalidateLayers();
     void invalidateDial();
     void chooseTicks();

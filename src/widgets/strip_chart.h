@@ -125,6 +125,9 @@ private:
     int count_ = 0;
     double x0_ = 0.0;
 
+    // More grid lines than this are not drawn: the spacing is too fine to read.
+    static constexpr int kMaxGridLines = 64;
+
     // Layout cache, rebuilt lazily from the ranges, decimals, fonts and size.
     mutable bool layoutValid_ = false;
     mutable QSize layoutSize_;

@@ -1,6 +1,7 @@
 // Save, Save Snapshot, Load and dropped files over the whole core: a run recorded from the
 // in-process simulated logger goes to disk and comes back.
 #include "fake_port.h"
+#include "file_bytes.h"
 #include "quiet_view.h"
 
 #include "logfile/log_commands.h"
@@ -28,18 +29,8 @@ std::string TestName()
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using filetest::ReadAll;
+using filetest::WriteAll;
 
 class LogView final : public linktest::QuietSessionView {
 public:

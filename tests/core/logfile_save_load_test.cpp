@@ -1,3 +1,5 @@
+#include "file_bytes.h"
+
 #include "logfile/header_compose.h"
 #include "logfile/load_command.h"
 #include "logfile/log_loader.h"
@@ -44,18 +46,8 @@ private:
     fs::path path_;
 };
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using filetest::ReadAll;
+using filetest::WriteAll;
 
 // Records whose every byte names its record and position, so a shift or mix-up shows.
 std::vector<std::uint8_t> NumberedRecords(std::size_t count)
