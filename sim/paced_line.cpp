@@ -40,14 +40,6 @@ std::size_t PacedLine::take(std::uint8_t* out, std::size_t n, std::uint64_t nowN
     return n;
 }
 
-std::vector<PacedLine::Arrival> PacedLine::takeArrivals(std::uint64_t nowNs)
-{
-    const auto count = static_cast<std::ptrdiff_t>(arrived(nowNs));
-    std::vector<Arrival> out(queue_.begin(), queue_.begin() + count);
-    queue_.erase(queue_.begin(), queue_.begin() + count);
-    return out;
-}
-
 void PacedLine::dropArrived(std::uint64_t nowNs)
 {
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(arrived(nowNs)));

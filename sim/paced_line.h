@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 namespace th {
 
@@ -33,7 +32,15 @@ public:
     [[nodiscard]] std::size_t inFlight(std::uint64_t nowNs) const;
     [[nodiscard]] std::size_t queued() const { return queue_.size(); }
     std::size_t take(std::uint8_t* out, std::size_t n, std::uint64_t nowNs);
-    [[nodiscard]] std::vector<Arrival> takeArrivals(std::uint64_t nowNs);
+    // Hands each byte that has arrived by nowNs to take, in order, and drops it. No copy: the
+    // console's port calls this several times a frame.
+    template <typename Take> void takeArrivals(std::uint64_t nowNs, Take&& take)
+    {
+        while (!queue_.empty() && queue_.front().atNs <= nowNs) {
+            take(queue_.front());
+            queue_.pop_front();
+        }
+    }
     void dropArrived(std::uint64_t nowNs);
     // Cancels the bytes that have not arrived yet; the line is free again from nowNs.
     void dropInFlight(std::uint64_t nowNs);

@@ -114,11 +114,11 @@ int SimSerialPort::readAvailable(std::uint8_t* buffer, int n)
 std::uint64_t SimSerialPort::catchUp()
 {
     const std::uint64_t now = timeline_.unwrap(clock().nowMs());
-    for (const PacedLine::Arrival& a : toLogger_.takeArrivals(now * kNsPerMs)) {
+    toLogger_.takeArrivals(now * kNsPerMs, [this](const PacedLine::Arrival& a) {
         // Arrival to the next whole millisecond: never later than now.
         const std::uint64_t atMs = (a.atNs + kNsPerMs - 1) / kNsPerMs;
         logger_.receive(&a.value, 1, low32(atMs));
-    }
+    });
     logger_.service(low32(now));
     return now;
 }
