@@ -41,14 +41,15 @@ ValueBox::ValueBox(QWidget* parent)
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
-    text_.setFont(font());
+    shaped_.setFont(font());
 }
 
 void ValueBox::setText(const QString& text)
 {
-    if (text == text_.text())
+    if (text == text_)
         return;
-    text_.setText(text);
+    text_ = text;
+    // Shaped when painted: the read-outs of a page not on show change every frame.
     update();
 }
 
@@ -63,7 +64,7 @@ void ValueBox::setBackground(const QColor& colour)
 QSize ValueBox::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {std::max(kMinimumWidth, metrics.horizontalAdvance(text_.text()) + 2 * kMargin),
+    return {std::max(kMinimumWidth, metrics.horizontalAdvance(text_) + 2 * kMargin),
         metrics.height() + 2 * kMargin};
 }
 
@@ -78,15 +79,16 @@ void ValueBox::paintEvent(QPaintEvent*)
     const QBrush fill = background_.isValid() ? QBrush(background_) : palette().window();
     DrawSunkenPanel(painter, rect(), palette(), fill);
     painter.setPen(palette().color(QPalette::WindowText));
+    shaped_.setText(text_);
     // Right-aligned and centred on the height, as the text is shaped once per value.
-    text_.draw(
-        painter, QPointF(width() - kMargin - text_.width(), (height() - text_.height()) / 2.0));
+    shaped_.draw(
+        painter, QPointF(width() - kMargin - shaped_.width(), (height() - shaped_.height()) / 2.0));
 }
 
 void ValueBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
-        text_.setFont(font());
+        shaped_.setFont(font());
     QWidget::changeEvent(event);
 }
 

@@ -17,7 +17,7 @@ public:
     explicit ValueBox(QWidget* parent = nullptr);
 
     void setText(const QString& text);
-    [[nodiscard]] QString text() const { return text_.text(); }
+    [[nodiscard]] QString text() const { return text_; }
     void setBackground(const QColor& colour);
 
     QSize sizeHint() const override;
@@ -28,7 +28,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    ShapedText text_;
+    QString text_;
+    ShapedText shaped_;
     QColor background_;
 };
 
