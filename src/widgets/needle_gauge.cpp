@@ -19,9 +19,23 @@ constexpr double kPi = std::numbers::pi;
 // without.
 constexpr double kShadowMinimum = 2.0;
 constexpr double kStillTip = 0.5; // pixels
-// The needle pointing at 3 o'clock, in outer radii from the centre.
+// The needle pointing at 3 o'clock, in outer radii from the centre: tip, widest, tail.
 constexpr std::array<QPointF, 5> kNeedleShape{
     {{0.80, 0.0}, {0.0, 0.035}, {-0.17, 0.022}, {-0.17, -0.022}, {0.0, -0.035}}};
+constexpr double kTip = kNeedleShape[0].x();
+constexpr double kTail = kNeedleShape[2].x();
+// A moving needle repaints pieces of about this length, in pixels: a slanted needle would
+// otherwise repaint the whole square it spans, and send it to the display.
+constexpr double kPiece = 20.0;
+
+// Half the needle's width at a distance along it, in outer radii.
+double HalfWidthAt(double x)
+{
+    const double widest = kNeedleShape[1].y();
+    if (x >= 0.0)
+        return widest * (1.0 - x / kTip);
+    return widest + (kNeedleShape[2].y() - widest) * x / kTail;
+}
 
 // A red needle would vanish on a red face (the knock warning); it turns dark there.
 QColor NeedleFor(const QColor& face)
@@ -73,9 +87,9 @@ void NeedleGauge::setValue(double value)
         return;
     // Only where the needle was and where it goes: the rest of the face stays as it is, and
     // less of the window goes to the display server.
-    update(needleRect());
+    QRegion dirty = needleRegion();
     needleValue_ = value;
-    update(needleRect());
+    update(dirty + needleRegion());
 }
 
 void NeedleGauge::addBand(double start, double end, const QColor& colour)
@@ -231,20 +245,35 @@ NeedleGauge::NeedlePoints NeedleGauge::needleAt(QPointF offset) const
     return points;
 }
 
-QRect NeedleGauge::needleRect() const
+QRegion NeedleGauge::needleRegion() const
 {
-    const QRectF hub(hubAt_, hub_.deviceIndependentSize());
-    QPointF low = hub.topLeft();
-    QPointF high = hub.bottomRight();
+    const double a = -angleOf(needleValue_) * kPi / 180.0;
+    const double r = outerRadius();
+    const QPointF along(std::cos(a) * r, std::sin(a) * r);
+    const QPointF across(-along.y(), along.x());
     const QPointF shadow = castsShadow() ? shadowOffset() : QPointF();
-    for (const QPointF& at : needleAt({})) {
-        for (const QPointF& p : {at, at + shadow}) {
-            low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
-            high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+    const int pieces = static_cast<int>(std::ceil((kTip - kTail) * r / kPiece));
+    QRegion region;
+    for (int i = 0; i < pieces; ++i) {
+        const double from = kTail + (kTip - kTail) * i / pieces;
+        const double to = kTail + (kTip - kTail) * (i + 1) / pieces;
+        const double half = std::max({HalfWidthAt(from), HalfWidthAt(to),
+            HalfWidthAt(std::clamp(0.0, from, to))});
+        QPointF low = centre() + along * from;
+        QPointF high = low;
+        for (const double x : {from, to}) {
+            for (const double y : {-half, half}) {
+                const QPointF at = centre() + along * x + across * y;
+                for (const QPointF& p : {at, at + shadow}) {
+                    low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+                    high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+                }
+            }
         }
+        // Anti-aliased edges reach a pixel beyond the shape.
+        region += QRectF(low, high).adjusted(-2, -2, 2, 2).toAlignedRect();
     }
-    // Anti-aliased edges reach a pixel beyond the shape.
-    return QRectF(low, high).adjusted(-2, -2, 2, 2).toAlignedRect();
+    return region;
 }
 
 // The points are turned here rather than by the painter: a needle is two plain fills and a copy.

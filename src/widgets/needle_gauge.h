@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QPointF>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -107,8 +108,9 @@ private:
     [[nodiscard]] NeedlePoints needleAt(QPointF offset) const;
     [[nodiscard]] QPointF shadowOffset() const;
     [[nodiscard]] bool castsShadow() const;
-    // What the needle, its shadow and the hub cover at the present value.
-    [[nodiscard]] QRect needleRect() const;
+    // What the needle and its shadow cover at the present value, in pieces along it. The hub
+    // is drawn over whatever part of it they touch.
+    [[nodiscard]] QRegion needleRegion() const;
     void drawNeedle(QPainter& painter) const;
     void drawFaceTexts(QPainter& painter) const;
 
