@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -19,23 +18,14 @@ constexpr double kPi = std::numbers::pi;
 // without.
 constexpr double kShadowMinimum = 2.0;
 constexpr double kStillTip = 0.5; // pixels
-// The needle pointing at 3 o'clock, in outer radii from the centre: tip, widest, tail.
-constexpr std::array<QPointF, 5> kNeedleShape{
-    {{0.80, 0.0}, {0.0, 0.035}, {-0.17, 0.022}, {-0.17, -0.022}, {0.0, -0.035}}};
-constexpr double kTip = kNeedleShape[0].x();
-constexpr double kTail = kNeedleShape[2].x();
+// The needle: a bar pointing at 3 o'clock, from its tail behind the hub to its tip, in outer
+// radii from the centre.
+constexpr double kTip = 0.80;
+constexpr double kTail = -0.17;
+constexpr double kHalfWidth = 0.022;
 // A moving needle repaints pieces of about this length, in pixels: a slanted needle would
 // otherwise repaint the whole square it spans, and send it to the display.
-constexpr double kPiece = 20.0;
-
-// Half the needle's width at a distance along it, in outer radii.
-double HalfWidthAt(double x)
-{
-    const double widest = kNeedleShape[1].y();
-    if (x >= 0.0)
-        return widest * (1.0 - x / kTip);
-    return widest + (kNeedleShape[2].y() - widest) * x / kTail;
-}
+constexpr double kPiece = 32.0;
 
 // A red needle would vanish on a red face (the knock warning); it turns dark there.
 QColor NeedleFor(const QColor& face)
@@ -72,7 +62,7 @@ void NeedleGauge::setRange(double min, double max)
         return;
     min_ = min;
     max_ = max;
-    needleValue_ = value_;
+    placeNeedle(value_);
     chooseTicks();
     invalidateLayers();
 }
@@ -83,13 +73,19 @@ void NeedleGauge::setValue(double value)
     // A turn that moves the tip by less than half a pixel is not drawn: nobody can see it, and
     // a needle that trembles with the last digit would repaint every frame.
     const double turn = std::abs(angleOf(value) - angleOf(needleValue_)) * kPi / 180.0;
-    if (turn * outerRadius() * kNeedleShape[0].x() < kStillTip)
+    if (turn * outerRadius() * kTip < kStillTip)
         return;
     // Only where the needle was and where it goes: the rest of the face stays as it is, and
     // less of the window goes to the display server.
-    QRegion dirty = needleRegion();
+    const QRegion was = needleArea_;
+    placeNeedle(value);
+    update(was + needleArea_);
+}
+
+void NeedleGauge::placeNeedle(double value)
+{
     needleValue_ = value;
-    update(dirty + needleRegion());
+    needleArea_ = needleRegion();
 }
 
 void NeedleGauge::addBand(double start, double end, const QColor& colour)
@@ -166,21 +162,32 @@ QSize NeedleGauge::minimumSizeHint() const
     return {80, 80};
 }
 
-void NeedleGauge::paintEvent(QPaintEvent*)
+void NeedleGauge::paintEvent(QPaintEvent* event)
 {
     if (!layersValid_ || base_.devicePixelRatio() != devicePixelRatioF())
         renderLayers();
     if (!dialValid_)
         composeDial();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, dial_);
+    // A rectangle at a time: under a clip of many rectangles the raster engine copies row by
+    // row, and hands the rows to worker threads that must be woken.
+    for (const QRect& piece : event->region()) {
+        painter.setClipRect(piece);
+        painter.drawPixmap(0, 0, dial_);
+    }
+    painter.setClipping(false);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    drawNeedle(painter);
+    // A paint for a changed text alone leaves the needle be: filling it is the dearest part of
+    // a gauge's paint, whatever the clip.
+    if (event->region().intersects(needleArea_))
+        drawNeedle(painter);
+    painter.drawPixmap(hubAt_, hub_);
     drawFaceTexts(painter);
 }
 
 void NeedleGauge::resizeEvent(QResizeEvent*)
 {
+    placeNeedle(needleValue_);
     invalidateLayers();
 }
 
@@ -232,19 +239,6 @@ bool NeedleGauge::castsShadow() const
     return std::hypot(offset.x(), offset.y()) >= kShadowMinimum;
 }
 
-NeedleGauge::NeedlePoints NeedleGauge::needleAt(QPointF offset) const
-{
-    const double a = -angleOf(needleValue_) * kPi / 180.0;
-    const double r = outerRadius();
-    const QPointF along(std::cos(a) * r, std::sin(a) * r);
-    const QPointF across(-along.y(), along.x());
-    const QPointF origin = centre() + offset;
-    NeedlePoints points;
-    std::transform(kNeedleShape.begin(), kNeedleShape.end(), points.begin(),
-        [&](QPointF p) { return origin + along * p.x() + across * p.y(); });
-    return points;
-}
-
 QRegion NeedleGauge::needleRegion() const
 {
     const double a = -angleOf(needleValue_) * kPi / 180.0;
@@ -257,12 +251,10 @@ QRegion NeedleGauge::needleRegion() const
     for (int i = 0; i < pieces; ++i) {
         const double from = kTail + (kTip - kTail) * i / pieces;
         const double to = kTail + (kTip - kTail) * (i + 1) / pieces;
-        const double half = std::max({HalfWidthAt(from), HalfWidthAt(to),
-            HalfWidthAt(std::clamp(0.0, from, to))});
         QPointF low = centre() + along * from;
         QPointF high = low;
         for (const double x : {from, to}) {
-            for (const double y : {-half, half}) {
+            for (const double y : {-kHalfWidth, kHalfWidth}) {
                 const QPointF at = centre() + along * x + across * y;
                 for (const QPointF& p : {at, at + shadow}) {
                     low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
@@ -276,21 +268,23 @@ QRegion NeedleGauge::needleRegion() const
     return region;
 }
 
-// The points are turned here rather than by the painter: a needle is two plain fills and a copy.
+// A turned bar: the raster engine fills a turned rectangle with its quick anti-aliased line
+// scanner, at half the cost of a general polygon (measured per frame on the Gauge page).
 void NeedleGauge::drawNeedle(QPainter& painter) const
 {
-    painter.setPen(Qt::NoPen);
-    if (castsShadow()) {
-        // Opaque: a translucent fill takes the raster engine's slow blending path, which cost
-        // four times all the rest of a gauge's painting together.
-        painter.setBrush(ShadowOn(background_));
-        const NeedlePoints shadow = needleAt(shadowOffset());
-        painter.drawPolygon(shadow.data(), static_cast<int>(shadow.size()));
-    }
-    painter.setBrush(NeedleFor(background_));
-    const NeedlePoints needle = needleAt({});
-    painter.drawPolygon(needle.data(), static_cast<int>(needle.size()));
-    painter.drawPixmap(hubAt_, hub_);
+    const double r = outerRadius();
+    const QRectF bar(kTail * r, -kHalfWidth * r, (kTip - kTail) * r, 2 * kHalfWidth * r);
+    const double angle = -angleOf(needleValue_);
+    const auto fillAt = [&](QPointF origin, const QColor& colour) {
+        painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()).rotate(angle));
+        painter.fillRect(bar, colour);
+    };
+    // Opaque: a translucent fill takes the raster engine's slow blending path, which cost four
+    // times all the rest of a gauge's painting together.
+    if (castsShadow())
+        fillAt(centre() + shadowOffset(), ShadowOn(background_));
+    fillAt(centre(), NeedleFor(background_));
+    painter.resetTransform();
 }
 
 void NeedleGauge::drawFaceTexts(QPainter& painter) const

@@ -6,7 +6,6 @@
 #include <QRegion>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -103,14 +102,12 @@ private:
     void drawTicks(QPainter& painter, double r) const;
     void drawNumbers(QPainter& painter, double r) const;
     void drawMultiplier(QPainter& painter, double r) const;
-    using NeedlePoints = std::array<QPointF, 5>;
-    // The needle's outline at the present value, moved by an offset.
-    [[nodiscard]] NeedlePoints needleAt(QPointF offset) const;
     [[nodiscard]] QPointF shadowOffset() const;
     [[nodiscard]] bool castsShadow() const;
     // What the needle and its shadow cover at the present value, in pieces along it. The hub
     // is drawn over whatever part of it they touch.
     [[nodiscard]] QRegion needleRegion() const;
+    void placeNeedle(double value);
     void drawNeedle(QPainter& painter) const;
     void drawFaceTexts(QPainter& painter) const;
 
@@ -118,6 +115,7 @@ private:
     double max_ = 100.0;
     double value_ = 0.0;
     double needleValue_ = 0.0; // where the needle is drawn
+    QRegion needleArea_; // needleRegion() there
     std::vector<Band> bands_;
     QColor background_;
     FaceCallback faceCallback_;
