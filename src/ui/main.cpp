@@ -1,3 +1,4 @@
+#include "platform/display_socket.h"
 #include "ui/console_app.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     // event thread; sent over the socket, far less (measured: a third fewer wake-ups).
     qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    th::WidenDisplaySocket();
     QApplication::setApplicationName(QStringLiteral("TKC"));
     th::ConsoleOptions options = parseOptions(app);
     if (options.settings.isEmpty())

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace th {
+
+// On X11, widens the send buffer of the socket to the display server; elsewhere does nothing.
+// Call once the application object exists.
+void WidenDisplaySocket();
+
+} // namespace th
