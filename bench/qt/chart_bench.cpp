@@ -85,12 +85,13 @@ std::array<std::unique_ptr<NeedleGauge>, kGauges> GaugePage()
         gauges[g]->addBand(5500, 6000, QColor(255, 128, 0));
         gauges[g]->addBand(6000, 8000, Qt::red);
         // What the gauge page writes on every face: a value text and a caption.
-        gauges[g]->setFaceCallback([](QPainter& painter, QPointF centre, double radius) {
-            painter.drawText(
-                QPointF(centre.x() - 20, centre.y() + 0.7 * radius), QStringLiteral("3250"));
-            painter.drawText(
-                QPointF(centre.x() - 13, centre.y() - 0.32 * radius), QStringLiteral("RPM"));
-        });
+        gauges[g]->setFaceCallback(
+            [](QPainter& painter, QPointF centre, double radius, const QRegion&) {
+                painter.drawText(
+                    QPointF(centre.x() - 20, centre.y() + 0.7 * radius), QStringLiteral("3250"));
+                painter.drawText(
+                    QPointF(centre.x() - 13, centre.y() - 0.32 * radius), QStringLiteral("RPM"));
+            });
     }
     return gauges;
 }

@@ -56,6 +56,18 @@ bool SameBands(const GaugeFace& face, const NeedleGauge& gauge)
     return true;
 }
 
+// A margin round a face text for anti-aliased glyph edges.
+constexpr double kTextMargin = 2.0;
+
+// The box a face text is drawn in, on a face of this centre and radius.
+QRectF PlacedText(const TextAnchor& anchor, const ShapedText& text, QPointF centre, double radius)
+{
+    const TextPoint at
+        = PlaceText(anchor, static_cast<float>(centre.x()), static_cast<float>(centre.y()),
+            static_cast<float>(radius), static_cast<float>(text.width()));
+    return {at.x, at.y, text.width(), text.height()};
+}
+
 } // namespace
 
 GaugePage::GaugePage(const Dashboard& dashboard, QWidget* parent)
@@ -85,9 +97,10 @@ NeedleGauge* GaugePage::makeGauge(int number)
 {
     auto* gauge = new NeedleGauge(this);
     gauge->setObjectName(ToQString(GaugeDefOf(number).objectName));
-    gauge->setFaceCallback([this, number](QPainter& painter, QPointF centre, double radius) {
-        drawFace(number, painter, centre, radius);
-    });
+    gauge->setFaceCallback(
+        [this, number](QPainter& painter, QPointF centre, double radius, const QRegion& dirty) {
+            drawFace(number, painter, centre, radius, dirty);
+        });
     connect(
         gauge, &NeedleGauge::pressed, this, [this, number](Qt::MouseButton button, double value) {
             emit gaugePressed(number, button, value);
@@ -172,15 +185,12 @@ QRectF GaugePage::textRect(int number, const FaceText& shown, const TextAnchor& 
     if (shown.text.empty())
         return {};
     const NeedleGauge* gauge = this->gauge(number);
-    const QPointF centre = gauge->centre();
-    const TextPoint at
-        = PlaceText(anchor, static_cast<float>(centre.x()), static_cast<float>(centre.y()),
-            static_cast<float>(gauge->faceRadius()), static_cast<float>(shown.shaped.width()));
-    // A pixel round it for anti-aliased glyph edges.
-    return QRectF(at.x, at.y, shown.shaped.width(), shown.shaped.height()).adjusted(-2, -2, 2, 2);
+    return PlacedText(anchor, shown.shaped, gauge->centre(), gauge->faceRadius())
+        .adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin);
 }
 
-void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double radius) const
+void GaugePage::drawFace(
+    int number, QPainter& painter, QPointF centre, double radius, const QRegion& dirty) const
 {
     const FaceLayout& layout = GaugeDefOf(number).layout;
     const FaceTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
@@ -189,10 +199,12 @@ void GaugePage::drawFace(int number, QPainter& painter, QPointF centre, double r
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i].text.empty())
             continue;
-        const TextPoint at
-            = PlaceText(*anchors[i], static_cast<float>(centre.x()), static_cast<float>(centre.y()),
-                static_cast<float>(radius), static_cast<float>(shown[i].shaped.width()));
-        shown[i].shaped.draw(painter, QPointF(at.x, at.y));
+        const QRectF placed = PlacedText(*anchors[i], shown[i].shaped, centre, radius);
+        // A needle's move repaints strips of the face that seldom reach a text; drawing the
+        // texts there anyway cost more than the needle.
+        if (dirty.intersects(placed.adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin)
+                                 .toAlignedRect()))
+            shown[i].shaped.draw(painter, placed.topLeft());
     }
 }
 

@@ -65,7 +65,8 @@ private:
     void showText(int number, FaceText& shown, const TextAnchor& anchor, std::string_view text);
     [[nodiscard]] QRectF textRect(
         int number, const FaceText& shown, const TextAnchor& anchor) const;
-    void drawFace(int number, QPainter& painter, QPointF centre, double radius) const;
+    void drawFace(
+        int number, QPainter& painter, QPointF centre, double radius, const QRegion& dirty) const;
 
     const Dashboard& dashboard_;
     std::array<NeedleGauge*, kGaugeCount> gauges_{};

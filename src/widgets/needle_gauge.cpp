@@ -182,7 +182,7 @@ void NeedleGauge::paintEvent(QPaintEvent* event)
     if (event->region().intersects(needleArea_))
         drawNeedle(painter);
     painter.drawPixmap(hubAt_, hub_);
-    drawFaceTexts(painter);
+    drawFaceTexts(painter, event->region());
 }
 
 void NeedleGauge::resizeEvent(QResizeEvent*)
@@ -287,7 +287,7 @@ void NeedleGauge::drawNeedle(QPainter& painter) const
     painter.resetTransform();
 }
 
-void NeedleGauge::drawFaceTexts(QPainter& painter) const
+void NeedleGauge::drawFaceTexts(QPainter& painter, const QRegion& dirty) const
 {
     if (!faceCallback_)
         return;
@@ -295,7 +295,7 @@ void NeedleGauge::drawFaceTexts(QPainter& painter) const
     painter.setFont(font());
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
-    faceCallback_(painter, centre(), faceRadius());
+    faceCallback_(painter, centre(), faceRadius(), dirty);
     painter.restore();
 }
 

@@ -29,7 +29,10 @@ public:
         QColor colour;
         friend bool operator==(const Band&, const Band&) = default;
     };
-    using FaceCallback = std::function<void(QPainter&, QPointF centre, double radius)>;
+    // Writes the owner's texts on the face. dirty is the part of the gauge being painted: what
+    // lies wholly outside it need not be drawn.
+    using FaceCallback
+        = std::function<void(QPainter&, QPointF centre, double radius, const QRegion& dirty)>;
 
     // The scale runs clockwise over 270 degrees, from the lower left (minimum) to the lower
     // right (maximum), with the gap at the bottom.
@@ -109,7 +112,7 @@ private:
     [[nodiscard]] QRegion needleRegion() const;
     void placeNeedle(double value);
     void drawNeedle(QPainter& painter) const;
-    void drawFaceTexts(QPainter& painter) const;
+    void drawFaceTexts(QPainter& painter, const QRegion& dirty) const;
 
     double min_ = 0.0;
     double max_ = 100.0;

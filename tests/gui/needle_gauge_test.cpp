@@ -172,7 +172,7 @@ private slots:
         int calls = 0;
         QPointF centre;
         double radius = 0;
-        gauge.setFaceCallback([&](QPainter& painter, QPointF c, double r) {
+        gauge.setFaceCallback([&](QPainter& painter, QPointF c, double r, const QRegion&) {
             ++calls;
             centre = c;
             radius = r;
