@@ -200,8 +200,8 @@ void GaugePage::drawFace(
         if (shown[i].text.empty())
             continue;
         const QRectF placed = PlacedText(*anchors[i], shown[i].shaped, centre, radius);
-        // A needle's move repaints strips of the face that seldom reach a text; drawing the
-        // texts there anyway cost more than the needle.
+        // A needle's move repaints strips of the face that seldom reach a text: a text outside
+        // the paint is not drawn at all.
         if (dirty.intersects(placed.adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin)
                                  .toAlignedRect()))
             shown[i].shaped.draw(painter, placed.topLeft());
