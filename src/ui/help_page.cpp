@@ -94,7 +94,9 @@ HelpPage::HelpPage(QWidget* parent)
 
 void HelpPage::setBarometerHint(const QString& hint)
 {
-    ctrlBLine_->setToolTip(hint);
+    // Refreshed every third tick; setting a tip sends the line a change event even when equal.
+    if (ctrlBLine_->toolTip() != hint)
+        ctrlBLine_->setToolTip(hint);
 }
 
 } // namespace th
