@@ -140,6 +140,11 @@ void MainWindow::buildStatusBar()
     setStatusBar(bar);
     setStatusText(1, QStringLiteral("0 Frames/Sec"));
     setStatusText(2, QStringLiteral("No Log File Loaded"));
+    // Panels of a fixed size take a new text without laying the whole window out again, which
+    // the frame rate's text would otherwise cost about once a second.
+    const int height = panels_[1]->sizeHint().height();
+    for (int i = 1; i < 4; ++i)
+        panels_[i]->setFixedHeight(height);
 }
 
 void MainWindow::setStatusText(int panel, const QString& text)
