@@ -82,8 +82,7 @@ std::array<std::unique_ptr<NeedleGauge>, kGauges> GaugePage()
         gauges[g] = std::make_unique<NeedleGauge>();
         gauges[g]->resize(200, 200);
         gauges[g]->setRange(0, 8000);
-        gauges[g]->addBand(5500, 6000, QColor(255, 128, 0));
-        gauges[g]->addBand(6000, 8000, Qt::red);
+        gauges[g]->setBands({{5500, 6000, QColor(255, 128, 0)}, {6000, 8000, Qt::red}});
         // What the gauge page writes on every face: a value text and a caption.
         gauges[g]->setFaceCallback(
             [](QPainter& painter, QPointF centre, double radius, const QRegion&) {
@@ -110,10 +109,8 @@ void BM_GaugePageRedraw(benchmark::State& state)
         ++frame;
         for (auto& gauge : gauges) {
             gauge->setValue(frame % 8000);
-            if (moveBands) {
-                gauge->clearBands();
-                gauge->addBand(5000 + frame % 2000, 8000, Qt::red);
-            }
+            if (moveBands)
+                gauge->setBands({{5000.0 + frame % 2000, 8000, Qt::red}});
             if (redrawDials)
                 gauge->setBackgroundColor(frame % 2 ? QColor(240, 240, 240) : QColor(255, 0, 0));
             image.fill(Qt::transparent);

@@ -142,9 +142,10 @@ void GaugePage::showFace(int number)
     if (gauge->minimum() != face.min || gauge->maximum() != face.max)
         gauge->setRange(face.min, face.max);
     if (!SameBands(face, *gauge)) {
-        gauge->clearBands();
+        std::vector<NeedleGauge::Band> bands;
         for (const ScaleBand& band : face.Bands())
-            gauge->addBand(band.start, band.end, ToQColor(band.color));
+            bands.push_back({band.start, band.end, ToQColor(band.color)});
+        gauge->setBands(std::move(bands));
     }
     const QColor background = face.background == FaceBackground::Red
         ? QColor(255, 0, 0)

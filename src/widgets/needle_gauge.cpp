@@ -23,9 +23,6 @@ constexpr double kStillTip = 0.5; // pixels
 constexpr double kTip = 0.80;
 constexpr double kTail = -0.17;
 constexpr double kHalfWidth = 0.022;
-// A moving needle repaints pieces of about this length, in pixels: a slanted needle would
-// otherwise repaint the whole square it spans, and send it to the display.
-constexpr double kPiece = 32.0;
 
 // A red needle would vanish on a red face (the knock warning); it turns dark there.
 QColor NeedleFor(const QColor& face)
@@ -86,20 +83,6 @@ void NeedleGauge::placeNeedle(double value)
 {
     needleValue_ = value;
     needleArea_ = needleRegion();
-}
-
-void NeedleGauge::addBand(double start, double end, const QColor& colour)
-{
-    bands_.push_back({start, end, colour});
-    invalidateDial();
-}
-
-void NeedleGauge::clearBands()
-{
-    if (bands_.empty())
-        return;
-    bands_.clear();
-    invalidateDial();
 }
 
 void NeedleGauge::setBackgroundColor(const QColor& colour)
@@ -166,7 +149,7 @@ void NeedleGauge::paintEvent(QPaintEvent* event)
 {
     if (!layersValid_ || base_.devicePixelRatio() != devicePixelRatioF())
         renderLayers();
-    if (!dialValid_)
+    if (!dialValid_ || !dialStale_.isEmpty())
         composeDial();
     QPainter painter(this);
     // A rectangle at a time: under a clip of many rectangles the raster engine copies row by
@@ -226,6 +209,12 @@ void NeedleGauge::invalidateDial()
 {
     dialValid_ = false;
     update();
+}
+
+void NeedleGauge::invalidateDial(const QRegion& area)
+{
+    dialStale_ += area;
+    update(area);
 }
 
 QPointF NeedleGauge::shadowOffset() const

@@ -45,8 +45,9 @@ public:
     // The needle stops at the ends of the range, and stays put for a turn that would move its
     // tip by less than half a pixel; value() keeps what was given.
     void setValue(double value);
-    void addBand(double start, double end, const QColor& colour);
-    void clearBands();
+    // Bands are drawn in order, a later one over an earlier. Only the part of the scale whose
+    // drawing changes is painted again: the injector gauge's band follows engine speed.
+    void setBands(std::vector<Band> bands);
     void setBackgroundColor(const QColor& colour);
     void setFaceCallback(FaceCallback callback);
 
@@ -90,15 +91,24 @@ protected:
 
 private:
     static constexpr double kFaceShare = 0.90; // face radius, as a share of the outer radius
+    // A moving needle or band repaints pieces of about this length, in pixels: a slanted one
+    // would otherwise repaint the whole square it spans, and send it to the display.
+    static constexpr double kPiece = 32.0;
 
     void invalidateLayers();
     void invalidateDial();
+    void invalidateDial(const QRegion& area);
     void chooseTicks();
     [[nodiscard]] double outerRadius() const;
     void renderLayers();
     [[nodiscard]] QPixmap newLayer() const;
     void renderHub(double r);
     void composeDial();
+    // Where the drawing of the bands differs between two sets, or an empty region when they
+    // draw the same.
+    [[nodiscard]] QRegion bandChange(const std::vector<Band>& from, const std::vector<Band>& to) const;
+    // The band ring between two angles, in 1/16 degree, in pieces along it.
+    [[nodiscard]] QRegion ringRegion(int from, int to) const;
     void drawBezel(QPainter& painter, double r) const;
     void drawFace(QPainter& painter, double r) const;
     void drawBands(QPainter& painter, double r) const;
@@ -129,10 +139,12 @@ private:
     int labelDecimals_ = 0;
 
     // Bezel and face; ticks and numbers; and the two with the bands between them. A band that
-    // moves every frame (the injector gauge's) only composes the last one again.
+    // moves every frame (the injector gauge's) only composes the last one again, and only
+    // where its drawing changed (dialStale_).
     QPixmap base_;
     QPixmap scale_;
     QPixmap dial_;
+    QRegion dialStale_;
     QPixmap hub_;
     QPoint hubAt_;
     bool layersValid_ = false;

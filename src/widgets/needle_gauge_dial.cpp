@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace th {
 
@@ -52,6 +53,30 @@ QColor InkFor(const QColor& face)
 QRectF Circle(double r)
 {
     return {-r, -r, 2 * r, 2 * r};
+}
+
+// A band as QPainter::drawArc takes it, in 1/16 degree: two bands with the same arc and colour
+// draw the same pixels.
+struct Arc {
+    int start = 0;
+    int span = 0;
+    QColor colour;
+    [[nodiscard]] int low() const { return std::min(start, start + span); }
+    [[nodiscard]] int high() const { return std::max(start, start + span); }
+    friend bool operator==(const Arc&, const Arc&) = default;
+};
+
+// Nothing for a band that lies wholly off the scale.
+std::optional<Arc> ArcOf(const NeedleGauge& gauge, const NeedleGauge::Band& band)
+{
+    const double lo
+        = std::clamp(std::min(band.start, band.end), gauge.minimum(), gauge.maximum());
+    const double hi
+        = std::clamp(std::max(band.start, band.end), gauge.minimum(), gauge.maximum());
+    if (!(hi > lo))
+        return std::nullopt;
+    const double from = gauge.angleOf(lo);
+    return Arc{qRound(from * 16), qRound((gauge.angleOf(hi) - from) * 16), band.colour};
 }
 
 } // namespace
@@ -146,18 +171,89 @@ void NeedleGauge::composeDial()
 {
     // Opaque, with the page's colour in the corners: every paint then copies the dial instead
     // of blending it.
-    const qreal dpr = devicePixelRatioF();
-    dial_ = QPixmap(size() * dpr);
-    dial_.setDevicePixelRatio(dpr);
-    dial_.fill(palette().color(QPalette::Window));
+    QRegion area = dialStale_;
+    if (!dialValid_) {
+        const qreal dpr = devicePixelRatioF();
+        dial_ = QPixmap(size() * dpr);
+        dial_.setDevicePixelRatio(dpr);
+        area = rect();
+    }
     QPainter painter(&dial_);
-    painter.drawPixmap(0, 0, base_);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.translate(centre());
-    drawBands(painter, outerRadius());
-    painter.resetTransform();
-    painter.drawPixmap(0, 0, scale_);
+    // A rectangle at a time, as in paintEvent.
+    for (const QRect& piece : area) {
+        painter.setClipRect(piece);
+        painter.fillRect(piece, palette().color(QPalette::Window));
+        painter.drawPixmap(0, 0, base_);
+        painter.translate(centre());
+        drawBands(painter, outerRadius());
+        painter.resetTransform();
+        painter.drawPixmap(0, 0, scale_);
+    }
     dialValid_ = true;
+    dialStale_ = QRegion();
+}
+
+void NeedleGauge::setBands(std::vector<Band> bands)
+{
+    if (bands == bands_)
+        return;
+    const QRegion change = bandChange(bands_, bands);
+    bands_ = std::move(bands);
+    if (!change.isEmpty())
+        invalidateDial(change);
+}
+
+QRegion NeedleGauge::bandChange(const std::vector<Band>& from, const std::vector<Band>& to) const
+{
+    QRegion change;
+    for (std::size_t i = 0; i < std::max(from.size(), to.size()); ++i) {
+        const std::optional<Arc> was = i < from.size() ? ArcOf(*this, from[i]) : std::nullopt;
+        const std::optional<Arc> now = i < to.size() ? ArcOf(*this, to[i]) : std::nullopt;
+        if (was == now)
+            continue;
+        if (was && now && was->colour == now->colour) {
+            // The same colour moved: only its ends' moves are drawn differently.
+            change += ringRegion(was->low(), now->low());
+            change += ringRegion(was->high(), now->high());
+            continue;
+        }
+        for (const std::optional<Arc>& arc : {was, now}) {
+            if (arc)
+                change += ringRegion(arc->low(), arc->high());
+        }
+    }
+    return change;
+}
+
+QRegion NeedleGauge::ringRegion(int from, int to) const
+{
+    if (from == to)
+        return {};
+    const double r = outerRadius();
+    const double inner = r * kBandInner;
+    const double outer = r * kScaleOuter;
+    const double low = std::min(from, to) / 16.0 * kPi / 180.0;
+    const double high = std::max(from, to) / 16.0 * kPi / 180.0;
+    const int pieces = std::max(1, static_cast<int>(std::ceil((high - low) * outer / kPiece)));
+    const double step = (high - low) / pieces;
+    // The arc of a piece bows out past the straight line between its ends by this much; the
+    // rest covers anti-aliased edges.
+    const double margin = outer * (1.0 - std::cos(step / 2)) + 2.0;
+    QRegion region;
+    for (int i = 0; i < pieces; ++i) {
+        QPointF lowest(1e9, 1e9);
+        QPointF highest(-1e9, -1e9);
+        for (const double angle : {low + step * i, low + step * (i + 1)}) {
+            for (const double radius : {inner, outer}) {
+                const QPointF p = centre() + QPointF(std::cos(angle), -std::sin(angle)) * radius;
+                lowest = QPointF(std::min(lowest.x(), p.x()), std::min(lowest.y(), p.y()));
+                highest = QPointF(std::max(highest.x(), p.x()), std::max(highest.y(), p.y()));
+            }
+        }
+        region += QRectF(lowest, highest).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
+    return region;
 }
 
 void NeedleGauge::drawBezel(QPainter& painter, double r) const
@@ -201,13 +297,10 @@ void NeedleGauge::drawBands(QPainter& painter, double r) const
     const double mid = r * (kScaleOuter + kBandInner) / 2;
     painter.setBrush(Qt::NoBrush);
     for (const Band& band : bands_) {
-        const double lo = std::clamp(std::min(band.start, band.end), min_, max_);
-        const double hi = std::clamp(std::max(band.start, band.end), min_, max_);
-        if (!(hi > lo))
-            continue;
-        const double from = angleOf(lo);
-        painter.setPen(QPen(band.colour, width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawArc(Circle(mid), qRound(from * 16), qRound((angleOf(hi) - from) * 16));
+        if (const std::optional<Arc> arc = ArcOf(*this, band)) {
+            painter.setPen(QPen(arc->colour, width, Qt::SolidLine, Qt::FlatCap));
+            painter.drawArc(Circle(mid), arc->start, arc->span);
+        }
     }
 }
 

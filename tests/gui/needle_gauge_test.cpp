@@ -23,6 +23,21 @@ QPointF PointAt(const NeedleGauge& gauge, double degrees, double share)
     return gauge.centre() + QPointF(std::cos(a) * r, -std::sin(a) * r);
 }
 
+// The largest difference of any colour channel between two images of one size.
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max({largest, std::abs(p.red() - q.red()),
+                std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+        }
+    }
+    return largest;
+}
+
 void SendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
     Qt::MouseButtons buttons)
 {
@@ -135,8 +150,7 @@ private slots:
         gauge.resize(200, 200);
         gauge.setRange(0, 8000);
         gauge.setValue(0);
-        gauge.addBand(5500, 6000, QColor(255, 128, 0));
-        gauge.addBand(6000, 8000, Qt::red);
+        gauge.setBands({{5500, 6000, QColor(255, 128, 0)}, {6000, 8000, Qt::red}});
         QCOMPARE(gauge.bands().size(), size_t(2));
         QCOMPARE(gauge.bands()[0], (NeedleGauge::Band{5500, 6000, QColor(255, 128, 0)}));
         // Sample between two minor ticks, in the band's ring.
@@ -148,9 +162,51 @@ private slots:
         QCOMPARE(colourAt(5700), QColor(255, 128, 0));
         QCOMPARE(colourAt(7100), QColor(255, 0, 0));
         QVERIFY(colourAt(2100) != QColor(255, 0, 0));
-        gauge.clearBands();
+        gauge.setBands({});
         QVERIFY(gauge.bands().empty());
         QVERIFY(colourAt(7100) != QColor(255, 0, 0));
+    }
+
+    // Bands that change redraw only the part of the dial whose drawing changes: each step must
+    // look as a new gauge with those bands would. Qt draws an arc as curves that begin at its
+    // start, so where a band's start moved, the edges of the rest of it come out a few shades
+    // apart from a new drawing; a part left unpainted would be a whole colour apart.
+    void changedBandsLookAsIfDrawnAfresh()
+    {
+        constexpr int kEdgeShades = 48;
+        using Bands = std::vector<NeedleGauge::Band>;
+        const QColor orange(255, 128, 0);
+        const std::vector<std::pair<const char*, Bands>> steps{
+            {"off the scale", {{30, 40, Qt::red}}},
+            {"comes on", {{17.2, 25, Qt::red}}},
+            {"moves down", {{16.9, 25, Qt::red}}},
+            {"moves less than a drawing shows", {{16.9004, 25, Qt::red}}},
+            {"jumps up", {{21, 25, Qt::red}}},
+            {"its top end moves", {{21, 23.5, Qt::red}}},
+            {"changes colour", {{21, 25, orange}}},
+            {"two overlapping", {{5, 8, Qt::red}, {7, 12, Qt::blue}}},
+            {"the lower grows under the upper", {{5, 9.5, Qt::red}, {7, 12, Qt::blue}}},
+            {"the upper leaves", {{5, 9.5, Qt::red}}},
+            {"none", {}},
+        };
+        const auto newGauge = [](NeedleGauge& gauge) {
+            gauge.resize(240, 240);
+            gauge.setRange(0, 25);
+            gauge.setValue(3);
+        };
+        NeedleGauge gauge;
+        newGauge(gauge);
+        gauge.show(); // a hidden widget is laid out afresh for every grab
+        QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+        for (const auto& [name, bands] : steps) {
+            gauge.setBands(bands);
+            NeedleGauge fresh;
+            newGauge(fresh);
+            fresh.setBands(bands);
+            QVERIFY2(LargestDifference(gauge.grab().toImage(), fresh.grab().toImage())
+                    <= kEdgeShades,
+                name);
+        }
     }
 
     void backgroundColourFillsTheFace()
