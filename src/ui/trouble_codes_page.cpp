@@ -53,10 +53,11 @@ void TroubleCodesPage::show(const TroubleCodeView& view)
 {
     for (int i = 0; i < kTroubleCodeRows; ++i) {
         const std::string_view row = view.rows[static_cast<std::size_t>(i)];
-        const QString text = ToQString(row);
-        QTableWidgetItem* item = grid_->item(i, 0);
-        if (item->text() != text)
-            item->setText(text);
+        std::string& shown = shown_[static_cast<std::size_t>(i)];
+        if (shown == row)
+            continue;
+        shown.assign(row);
+        grid_->item(i, 0)->setText(ToQString(row));
     }
 }
 

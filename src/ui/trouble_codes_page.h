@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <array>
+#include <string>
+
 class QPushButton;
 class QTableWidget;
 
@@ -23,6 +26,8 @@ public:
 private:
     QTableWidget* grid_ = nullptr;
     QPushButton* clearButton_ = nullptr;
+    // The rows as shown: the list is offered six times a second and seldom changes.
+    std::array<std::string, kTroubleCodeRows> shown_;
 };
 
 } // namespace th

@@ -7,10 +7,76 @@
 
 namespace th {
 
+namespace {
+
+constexpr int kFirst = 0x20; // printable ASCII: the characters a read-out is made of
+constexpr int kCount = 0x7f - kFirst;
+
+bool Printable(QChar c)
+{
+    return c.unicode() >= kFirst && c.unicode() < kFirst + kCount;
+}
+
+} // namespace
+
+// Filled in as characters and pairs first appear: a read-out changes every frame, and asking
+// the font each time cost more than drawing the text.
+struct ShapedText::FontTables {
+    enum class Known : signed char { No, Yes, Unknown };
+    std::array<Known, kCount> has{};
+    std::array<quint32, kCount> glyph{};
+    std::array<double, kCount> advance{};
+    std::array<Known, kCount * kCount> kerned{};
+
+    FontTables()
+    {
+        has.fill(Known::Unknown);
+        kerned.fill(Known::Unknown);
+    }
+
+    bool learn(const QRawFont& raw, int c)
+    {
+        if (has[c] == Known::Unknown) {
+            const QList<quint32> index = raw.glyphIndexesForString(QString(QChar(kFirst + c)));
+            const bool found = index.size() == 1 && index.front() != 0;
+            has[c] = found ? Known::Yes : Known::No;
+            if (found) {
+                glyph[c] = index.front();
+                advance[c] = raw.advancesForGlyphIndexes(index).front().x();
+            }
+        }
+        return has[c] == Known::Yes;
+    }
+
+    // Kerning is the layout's: its pairs come out a fraction of a pixel apart from the font's
+    // own kerning table, so a text with a kerned pair takes the layout.
+    bool kerns(const QRawFont& raw, int a, int b)
+    {
+        Known& known = kerned[static_cast<std::size_t>(a * kCount + b)];
+        if (known == Known::Unknown) {
+            const QList<quint32> pair{glyph[a], glyph[b]};
+            known = raw.advancesForGlyphIndexes(pair, QRawFont::KernedAdvances)
+                    != raw.advancesForGlyphIndexes(pair, QRawFont::SeparateAdvances)
+                ? Known::Yes
+                : Known::No;
+        }
+        return known == Known::Yes;
+    }
+};
+
+ShapedText::ShapedText() = default;
+ShapedText::ShapedText(ShapedText&&) noexcept = default;
+ShapedText& ShapedText::operator=(ShapedText&&) noexcept = default;
+ShapedText::~ShapedText() = default;
+
 void ShapedText::setFont(const QFont& font)
 {
     font_ = font;
     raw_ = QRawFont::fromFont(font_);
+    tables_.reset();
+    const QFontMetricsF metrics(font_);
+    ascent_ = metrics.ascent();
+    height_ = metrics.ascent() + metrics.descent();
     shape();
 }
 
@@ -36,12 +102,9 @@ void ShapedText::draw(QPainter& painter, QPointF topLeft) const
 
 void ShapedText::shape()
 {
-    const QFontMetricsF metrics(font_);
-    ascent_ = metrics.ascent();
-    height_ = metrics.ascent() + metrics.descent();
     placed_ = !text_.isEmpty() && placeFromFont();
     if (!placed_)
-        width_ = text_.isEmpty() ? 0.0 : metrics.horizontalAdvance(text_);
+        width_ = text_.isEmpty() ? 0.0 : QFontMetricsF(font_).horizontalAdvance(text_);
 }
 
 // What a full layout gives for ASCII without kerned pairs: one glyph a character, advanced by
@@ -49,28 +112,28 @@ void ShapedText::shape()
 // would run every time a read-out changes.
 bool ShapedText::placeFromFont()
 {
-    if (!raw_.isValid()
-        || !std::all_of(text_.cbegin(), text_.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (!raw_.isValid() || !std::all_of(text_.cbegin(), text_.cend(), Printable))
         return false;
-    const QList<quint32> indexes = raw_.glyphIndexesForString(text_);
-    if (indexes.size() != text_.size() || indexes.contains(0))
-        return false; // a character the font does not have: fallback fonts are the layout's
-    const QList<QPointF> advances
-        = raw_.advancesForGlyphIndexes(indexes, QRawFont::SeparateAdvances);
-    // Kerning is the layout's: its pairs come out a fraction of a pixel apart from the font's
-    // own kerning table, so a text with a kerned pair takes the layout.
-    if (raw_.advancesForGlyphIndexes(indexes, QRawFont::KernedAdvances) != advances)
-        return false;
-    QList<QPointF> positions;
-    positions.reserve(indexes.size());
+    if (!tables_)
+        tables_ = std::make_unique<FontTables>();
+    indexes_.resize(text_.size());
+    positions_.resize(text_.size());
     QPointF at(0.0, ascent_);
-    for (const QPointF& advance : advances) {
-        positions.append(at);
-        at.rx() += advance.x();
+    int previous = -1;
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        const int c = text_[i].unicode() - kFirst;
+        if (!tables_->learn(raw_, c))
+            return false; // a character the font does not have: fallback fonts are the layout's
+        if (previous >= 0 && tables_->kerns(raw_, previous, c))
+            return false;
+        indexes_[i] = tables_->glyph[c];
+        positions_[i] = at;
+        at.rx() += tables_->advance[c];
+        previous = c;
     }
     glyphs_.setRawFont(raw_);
-    glyphs_.setGlyphIndexes(indexes);
-    glyphs_.setPositions(positions);
+    glyphs_.setGlyphIndexes(indexes_);
+    glyphs_.setPositions(positions_);
     width_ = at.x();
     return true;
 }

@@ -5,16 +5,24 @@
 #include <QRawFont>
 #include <QString>
 
+#include <array>
+#include <memory>
+
 class QPainter;
 
 namespace th {
 
 // A short text shaped once and drawn many times: a read-out that changes a few times a second
 // and is painted in between. Plain ASCII in a font that has all its characters, with no kerned
-// pair, is placed once straight from the font's character map and advances and then only
-// copied; anything else is drawn as plain text each time.
+// pair, is placed straight from the font's character map and advances, which are looked up once
+// per character and pair; anything else is drawn as plain text each time.
 class ShapedText {
 public:
+    ShapedText();
+    ShapedText(ShapedText&&) noexcept;
+    ShapedText& operator=(ShapedText&&) noexcept;
+    ~ShapedText();
+
     void setFont(const QFont& font);
     void setText(const QString& text);
 
@@ -27,13 +35,18 @@ public:
     void draw(QPainter& painter, QPointF topLeft) const;
 
 private:
+    struct FontTables;
+
     void shape();
     [[nodiscard]] bool placeFromFont();
 
     QFont font_;
     QRawFont raw_;
+    std::unique_ptr<FontTables> tables_; // what the font says of each character, as learnt
     QString text_;
     QGlyphRun glyphs_;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
     bool placed_ = false;
     double width_ = 0.0;
     double ascent_ = 0.0;

@@ -19,6 +19,34 @@ QImage Drawn(const std::function<void(QPainter&)>& draw)
     return image;
 }
 
+QFont ReadOutFont()
+{
+    QFont font;
+    font.setBold(true);
+    font.setPointSize(11);
+    return font;
+}
+
+// Whether shaped, set to text, measures and draws as the text layout does.
+void CheckAgainstLayout(ShapedText& shaped, const QString& text)
+{
+    const QFont font = ReadOutFont();
+    shaped.setText(text);
+    const QFontMetricsF metrics(font);
+    QCOMPARE(shaped.width(), metrics.horizontalAdvance(text));
+    QCOMPARE(shaped.height(), metrics.ascent() + metrics.descent());
+    const QImage ours = Drawn([&](QPainter& p) { shaped.draw(p, QPointF(4, 6)); });
+    const QImage layout = Drawn([&](QPainter& p) {
+        p.setFont(font);
+        p.drawText(QPointF(4, 6 + metrics.ascent()), text);
+    });
+    QCOMPARE(ours, layout);
+}
+
+const QStringList kTexts{QStringLiteral("14.91:1"), QStringLiteral("-3.2in"),
+    QStringLiteral("7.5Psi"), QStringLiteral("0.611 v"), QStringLiteral("AV To"),
+    QStringLiteral("25°C µs")};
+
 } // namespace
 
 // Read-outs shaped from the font's own tables must look exactly as the text layout draws
@@ -29,32 +57,29 @@ private slots:
     void drawsAsTheTextLayoutDoes_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("ratio") << QStringLiteral("14.91:1");
-        QTest::newRow("vacuum") << QStringLiteral("-3.2in");
-        QTest::newRow("boost") << QStringLiteral("7.5Psi");
-        QTest::newRow("space inside") << QStringLiteral("0.611 v");
-        QTest::newRow("kerning pair") << QStringLiteral("AV To");
-        QTest::newRow("not ASCII") << QStringLiteral("25°C µs");
+        const char* names[]{
+            "ratio", "vacuum", "boost", "space inside", "kerning pair", "not ASCII"};
+        for (qsizetype i = 0; i < kTexts.size(); ++i)
+            QTest::newRow(names[i]) << kTexts[i];
     }
 
     void drawsAsTheTextLayoutDoes()
     {
         QFETCH(QString, text);
-        QFont font;
-        font.setBold(true);
-        font.setPointSize(11);
         ShapedText shaped;
-        shaped.setFont(font);
-        shaped.setText(text);
-        const QFontMetricsF metrics(font);
-        QCOMPARE(shaped.width(), metrics.horizontalAdvance(text));
-        QCOMPARE(shaped.height(), metrics.ascent() + metrics.descent());
-        const QImage ours = Drawn([&](QPainter& p) { shaped.draw(p, QPointF(4, 6)); });
-        const QImage layout = Drawn([&](QPainter& p) {
-            p.setFont(font);
-            p.drawText(QPointF(4, 6 + metrics.ascent()), text);
-        });
-        QCOMPARE(ours, layout);
+        shaped.setFont(ReadOutFont());
+        CheckAgainstLayout(shaped, text);
+    }
+
+    // A read-out keeps what it learnt of its font's characters from one text to the next.
+    void aReadOutThatChangesDrawsEachTextAsTheLayoutDoes()
+    {
+        ShapedText shaped;
+        shaped.setFont(ReadOutFont());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString& text : kTexts + QStringList{QStringLiteral("VA"), {}})
+                CheckAgainstLayout(shaped, text);
+        }
     }
 
     void aNewFontShapesTheTextAgain()
