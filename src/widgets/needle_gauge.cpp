@@ -4,6 +4,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -240,19 +241,15 @@ QRegion NeedleGauge::needleRegion() const
     for (int i = 0; i < pieces; ++i) {
         const double from = kTail + (kTip - kTail) * i / pieces;
         const double to = kTail + (kTip - kTail) * (i + 1) / pieces;
-        QPointF low = centre() + along * from;
-        QPointF high = low;
+        QPolygonF corners;
         for (const double x : {from, to}) {
             for (const double y : {-kHalfWidth, kHalfWidth}) {
                 const QPointF at = centre() + along * x + across * y;
-                for (const QPointF& p : {at, at + shadow}) {
-                    low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
-                    high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
-                }
+                corners << at << at + shadow;
             }
         }
         // Anti-aliased edges reach a pixel beyond the shape.
-        region += QRectF(low, high).adjusted(-2, -2, 2, 2).toAlignedRect();
+        region += corners.boundingRect().adjusted(-2, -2, 2, 2).toAlignedRect();
     }
     return region;
 }

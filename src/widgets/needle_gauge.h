@@ -106,7 +106,8 @@ private:
     void composeDial();
     // Where the drawing of the bands differs between two sets, or an empty region when they
     // draw the same.
-    [[nodiscard]] QRegion bandChange(const std::vector<Band>& from, const std::vector<Band>& to) const;
+    [[nodiscard]] QRegion bandChange(
+        const std::vector<Band>& from, const std::vector<Band>& to) const;
     // The band ring between two angles, in 1/16 degree, in pieces along it.
     [[nodiscard]] QRegion ringRegion(int from, int to) const;
     void drawBezel(QPainter& painter, double r) const;

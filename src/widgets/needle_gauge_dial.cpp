@@ -3,6 +3,7 @@
 #include "widgets/needle_gauge.h"
 
 #include <QPainter>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -69,10 +70,8 @@ struct Arc {
 // Nothing for a band that lies wholly off the scale.
 std::optional<Arc> ArcOf(const NeedleGauge& gauge, const NeedleGauge::Band& band)
 {
-    const double lo
-        = std::clamp(std::min(band.start, band.end), gauge.minimum(), gauge.maximum());
-    const double hi
-        = std::clamp(std::max(band.start, band.end), gauge.minimum(), gauge.maximum());
+    const double lo = std::clamp(std::min(band.start, band.end), gauge.minimum(), gauge.maximum());
+    const double hi = std::clamp(std::max(band.start, band.end), gauge.minimum(), gauge.maximum());
     if (!(hi > lo))
         return std::nullopt;
     const double from = gauge.angleOf(lo);
@@ -242,16 +241,12 @@ QRegion NeedleGauge::ringRegion(int from, int to) const
     const double margin = outer * (1.0 - std::cos(step / 2)) + 2.0;
     QRegion region;
     for (int i = 0; i < pieces; ++i) {
-        QPointF lowest(1e9, 1e9);
-        QPointF highest(-1e9, -1e9);
+        QPolygonF corners;
         for (const double angle : {low + step * i, low + step * (i + 1)}) {
-            for (const double radius : {inner, outer}) {
-                const QPointF p = centre() + QPointF(std::cos(angle), -std::sin(angle)) * radius;
-                lowest = QPointF(std::min(lowest.x(), p.x()), std::min(lowest.y(), p.y()));
-                highest = QPointF(std::max(highest.x(), p.x()), std::max(highest.y(), p.y()));
-            }
+            for (const double radius : {inner, outer})
+                corners << centre() + QPointF(std::cos(angle), -std::sin(angle)) * radius;
         }
-        region += QRectF(lowest, highest).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+        region += corners.boundingRect().adjusted(-margin, -margin, margin, margin).toAlignedRect();
     }
     return region;
 }

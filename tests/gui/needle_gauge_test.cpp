@@ -203,8 +203,8 @@ private slots:
             NeedleGauge fresh;
             newGauge(fresh);
             fresh.setBands(bands);
-            QVERIFY2(LargestDifference(gauge.grab().toImage(), fresh.grab().toImage())
-                    <= kEdgeShades,
+            QVERIFY2(
+                LargestDifference(gauge.grab().toImage(), fresh.grab().toImage()) <= kEdgeShades,
                 name);
         }
     }
