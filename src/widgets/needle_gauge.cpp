@@ -161,11 +161,12 @@ void NeedleGauge::paintEvent(QPaintEvent* event)
     }
     painter.setClipping(false);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // A paint for a changed text alone leaves the needle be: filling it is the dearest part of
-    // a gauge's paint, whatever the clip.
+    // A paint for a changed text alone leaves the needle and the hub be: filling the needle is
+    // the dearest part of a gauge's paint, whatever the clip.
     if (event->region().intersects(needleArea_))
         drawNeedle(painter);
-    painter.drawPixmap(hubAt_, hub_);
+    if (event->region().intersects(QRect(hubAt_, hub_.deviceIndependentSize().toSize())))
+        painter.drawPixmap(hubAt_, hub_);
     drawFaceTexts(painter, event->region());
 }
 

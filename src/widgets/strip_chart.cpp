@@ -70,7 +70,9 @@ void StripChart::setLine(const float* values, int n, double x0)
     if (n == count_ && x0 == x0_
         && (n == 0 || std::memcmp(values_.data(), values, size * sizeof(float)) == 0))
         return;
-    const QRect before = lineBand();
+    // A hidden chart is painted whole when it shows: the band is only worth finding on screen.
+    const bool shown = isVisible();
+    const QRect before = shown ? lineBand() : QRect();
     // Grows only for lines longer than any before; a live ring never needs it.
     if (size > values_.size()) {
         values_.resize(size);
@@ -82,7 +84,8 @@ void StripChart::setLine(const float* values, int n, double x0)
     x0_ = x0;
     // Only the rows the old and the new line pass through: a slow signal is a thin band, and
     // four whole charts 18 times a second would be most of what the window sends to the display.
-    update(before | lineBand());
+    if (shown)
+        update(before | lineBand());
 }
 
 QRect StripChart::lineBand() const

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -204,6 +205,31 @@ private slots:
             qPrintable(cursor.name()));
         // Far from the line and the cursor the plot stays dark.
         QVERIFY(image.pixelColor(lineX, chart.plotRect().bottom() - 3).lightness() < 60);
+    }
+
+    // A hidden chart skips working out which rows its line changed: when it shows again, the
+    // screen must hold the line it has then.
+    void aChartShownAgainShowsTheLineSetWhileHidden()
+    {
+        QWidget window;
+        auto* chart = new StripChart(&window);
+        SetUpReviewChart(*chart);
+        window.resize(chart->size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::vector<float> low(400, 10.0f);
+        chart->setLine(low.data(), 400, 1000);
+        QCoreApplication::processEvents();
+        chart->hide();
+        std::vector<float> rising(400);
+        for (size_t i = 0; i < rising.size(); ++i)
+            rising[i] = static_cast<float>(i % 50);
+        chart->setLine(rising.data(), 400, 1000);
+        chart->show();
+        QCoreApplication::processEvents();
+        const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage whole = chart->grab().toImage().convertToFormat(onScreen.format());
+        QCOMPARE(onScreen.copy(chart->geometry()), whole);
     }
 
     void survivesValuesOffTheScale()
