@@ -2,6 +2,7 @@
 # How much of one core the console takes, and how often it wakes, while it monitors.
 #
 #   bench/cpu_usage.sh BUILD_DIR [--demo] [--page N] [--seconds S] [--settle S] [--no-strace]
+#                                [--instructions]
 #
 # Without --demo, tallyhawk-sim serves the logger on a pseudo-terminal and the console opens it
 # with --port; with --demo the console's own in-process simulator is measured instead. The
@@ -11,11 +12,13 @@
 #   CPU        utime+stime of the whole process (/proc/PID/stat), in % of one core
 #   wake-ups   voluntary + involuntary context switches of all its threads (/proc/PID/task/*)
 # then, when strace is installed, its system calls are counted for up to 10 more seconds.
-# Needs: xvfb-run (xvfb, xauth), xdotool; strace optional.
+# With --instructions the console runs under callgrind instead, and the instructions the whole
+# process executes per frame are counted: unlike CPU time they do not drift with the machine.
+# Needs: xvfb-run (xvfb, xauth), xdotool; strace optional; valgrind for --instructions.
 set -euo pipefail
 
 usage() {
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -25,6 +28,7 @@ page=0
 seconds=30
 settle=5
 use_strace=1
+instructions=0
 inside=0
 device=""
 report=""
@@ -35,6 +39,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="$2"; shift ;;
     --settle) settle="$2"; shift ;;
     --no-strace) use_strace=0 ;;
+    --instructions) instructions=1 ;;
     --inside) inside=1 ;;          # internal: the part that runs on the virtual display
     --device) device="$2"; shift ;; # internal
     --report) report="$2"; shift ;; # internal
@@ -61,6 +66,27 @@ switches() { # voluntary and involuntary context switches of all threads of a pr
     awk '/^voluntary_ctxt/ { v += $2 } /^nonvoluntary_ctxt/ { i += $2 } END { print v + 0, i + 0 }'
 }
 
+# Instructions of the whole process over the measured seconds, per frame handed to the pages.
+count_instructions() {
+  local dump total frames
+  callgrind_control -i on "$1" >/dev/null 2>&1
+  sleep "$seconds"
+  callgrind_control -d "$1" >/dev/null 2>&1
+  callgrind_control -i off "$1" >/dev/null 2>&1
+  dump="$work/callgrind.out.1"
+  [ -s "$dump" ] || { echo "callgrind wrote no counts" >&2; exit 1; }
+  total=$(callgrind_annotate "$dump" | awk '/PROGRAM TOTALS/ && !t { t = $1; gsub(",", "", t) }
+                                            END { print t + 0 }')
+  frames=$(callgrind_annotate --tree=calling "$dump" |
+    awk '/> .*th::Session::handOffFrame\(/ && match($0, /\([0-9,]+x\)/) {
+           n = substr($0, RSTART + 1, RLENGTH - 3); gsub(",", "", n); f += n }
+         END { print f + 0 }')
+  [ "$frames" -gt 0 ] || { echo "no frames were handed off (F8 did not start monitoring?)" >&2; exit 1; }
+  awk -v t="$total" -v f="$frames" -v s="$seconds" 'BEGIN {
+    printf "instructions: %.0f per frame (callgrind, whole process, %d frames in %d s)\n", t / f, f, s }' \
+    >>"$report"
+}
+
 measure_inside() {
   local work ini wid t0 t1 v0 v1 i0 i1 hz open pid
   work=$(dirname "$report")
@@ -68,12 +94,16 @@ measure_inside() {
   printf '[Comm]\r\nAutoPort=0\r\nPort=0\r\nFrameRate=18\r\n[Startup]\r\nPage=%s\r\n' "$page" >"$ini"
   local args=(--settings "$ini")
   if [ "$demo" -eq 1 ]; then args+=(--demo); else args+=(--port "$device"); fi
-  "$console" "${args[@]}" >"$work/console.log" 2>&1 &
+  local runner=()
+  if [ "$instructions" -eq 1 ]; then
+    runner=(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out")
+  fi
+  "${runner[@]}" "$console" "${args[@]}" >"$work/console.log" 2>&1 &
   console_pid=$!
   pid=$console_pid
   trap 'kill "$console_pid" 2>/dev/null || true; wait "$console_pid" 2>/dev/null || true' EXIT
 
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
+  wid=$(timeout 120 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
   [ -n "$wid" ] || { echo "the console window did not appear" >&2; exit 1; }
   sleep 3 # the start-up timer opens nothing, but let the window settle
   xdotool windowfocus "$wid" 2>/dev/null || true
@@ -90,12 +120,17 @@ measure_inside() {
     fi
   fi
 
+  echo "monitoring:  $open" >>"$report"
+  if [ "$instructions" -eq 1 ]; then
+    count_instructions "$pid"
+    return
+  fi
+
   hz=$(getconf CLK_TCK)
   t0=$(ticks "$pid"); read -r v0 i0 < <(switches "$pid")
   sleep "$seconds"
   t1=$(ticks "$pid"); read -r v1 i1 < <(switches "$pid")
   {
-    echo "monitoring:  $open"
     awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$seconds" \
       'BEGIN { printf "CPU:         %.2f %% of one core over %d s\n", 100 * t / hz / s, s }'
     awk -v v="$((v1 - v0))" -v i="$((i1 - i0))" -v s="$seconds" 'BEGIN {
@@ -139,6 +174,7 @@ trap 'exit 130' INT TERM
 
 inner=(--inside --page "$page" --seconds "$seconds" --settle "$settle" --report "$work/report.txt")
 [ "$use_strace" -eq 1 ] || inner+=(--no-strace)
+[ "$instructions" -eq 0 ] || inner+=(--instructions)
 if [ "$demo" -eq 1 ]; then
   inner+=(--demo)
   echo "console --demo (in-process simulator), page $page" >"$work/report.txt"
