@@ -101,7 +101,6 @@ private:
     void chooseTicks();
     [[nodiscard]] double outerRadius() const;
     void renderLayers();
-    [[nodiscard]] QPixmap newLayer() const;
     void renderHub(double r);
     void composeDial();
     // Where the drawing of the bands differs between two sets, or an empty region when they

@@ -111,33 +111,29 @@ void NeedleGauge::chooseTicks()
     labelDecimals_ = majorStep_ > 0.0 ? DecimalsFor(majorStep_ / labelDivisor_) : 0;
 }
 
-QPixmap NeedleGauge::newLayer() const
-{
-    const qreal dpr = devicePixelRatioF();
-    QPixmap layer(size() * dpr);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    return layer;
-}
-
 void NeedleGauge::renderLayers()
 {
     const double r = outerRadius();
-    base_ = newLayer();
-    QPainter base(&base_);
-    base.setRenderHint(QPainter::Antialiasing, true);
-    base.translate(centre());
-    drawBezel(base, r);
-    drawFace(base, r);
-    base.end();
-    scale_ = newLayer();
-    QPainter scale(&scale_);
-    scale.setRenderHint(QPainter::Antialiasing, true);
-    scale.translate(centre());
-    drawTicks(scale, r);
-    drawNumbers(scale, r);
-    drawMultiplier(scale, r);
-    scale.end();
+    const qreal dpr = devicePixelRatioF();
+    const auto layer = [&](const auto& draw) {
+        QPixmap pixmap(size() * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(centre());
+        draw(painter);
+        return pixmap;
+    };
+    base_ = layer([&](QPainter& painter) {
+        drawBezel(painter, r);
+        drawFace(painter, r);
+    });
+    scale_ = layer([&](QPainter& painter) {
+        drawTicks(painter, r);
+        drawNumbers(painter, r);
+        drawMultiplier(painter, r);
+    });
     renderHub(r);
     layersValid_ = true;
     dialValid_ = false;

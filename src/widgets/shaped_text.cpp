@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 
 namespace th {
 
@@ -116,8 +117,8 @@ bool ShapedText::placeFromFont()
         return false;
     if (!tables_)
         tables_ = std::make_unique<FontTables>();
-    indexes_.resize(text_.size());
-    positions_.resize(text_.size());
+    QList<quint32> indexes(text_.size());
+    QList<QPointF> positions(text_.size());
     QPointF at(0.0, ascent_);
     int previous = -1;
     for (qsizetype i = 0; i < text_.size(); ++i) {
@@ -126,14 +127,14 @@ bool ShapedText::placeFromFont()
             return false; // a character the font does not have: fallback fonts are the layout's
         if (previous >= 0 && tables_->kerns(raw_, previous, c))
             return false;
-        indexes_[i] = tables_->glyph[c];
-        positions_[i] = at;
+        indexes[i] = tables_->glyph[c];
+        positions[i] = at;
         at.rx() += tables_->advance[c];
         previous = c;
     }
     glyphs_.setRawFont(raw_);
-    glyphs_.setGlyphIndexes(indexes_);
-    glyphs_.setPositions(positions_);
+    glyphs_.setGlyphIndexes(indexes);
+    glyphs_.setPositions(positions);
     width_ = at.x();
     return true;
 }

@@ -5,7 +5,6 @@
 #include <QRawFont>
 #include <QString>
 
-#include <array>
 #include <memory>
 
 class QPainter;
@@ -45,8 +44,6 @@ private:
     std::unique_ptr<FontTables> tables_; // what the font says of each character, as learnt
     QString text_;
     QGlyphRun glyphs_;
-    QList<quint32> indexes_;
-    QList<QPointF> positions_;
     bool placed_ = false;
     double width_ = 0.0;
     double ascent_ = 0.0;
