@@ -3,7 +3,9 @@
 #include "frame/analog_setup.h"
 #include "frame/number_format.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace th {
@@ -135,6 +137,7 @@ DataPage::DataPage()
         fields_[i].unit = kDefs[i].unit;
         fields_[i].decimals = kDefs[i].decimals;
         fields_[i].length = Format(kDefs[i], fields_[i]);
+        textDecimals_[i] = fields_[i].decimals;
     }
 }
 
@@ -150,9 +153,15 @@ DataFieldState& DataPage::At(DataField field)
 
 void DataPage::Set(DataField field, float value)
 {
-    DataFieldState& state = At(field);
+    const std::size_t i = Index(field);
+    DataFieldState& state = fields_[i];
+    // Most fields hold still from frame to frame, and formatting is most of a frame's work here.
+    if (std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(state.value)
+        && state.decimals == textDecimals_[i])
+        return;
     state.value = value;
-    state.length = Format(kDefs[Index(field)], state);
+    state.length = Format(kDefs[i], state);
+    textDecimals_[i] = state.decimals;
 }
 
 void DataPage::Update(

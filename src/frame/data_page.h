@@ -116,6 +116,7 @@ private:
     void SetValues(const DecodedFrame& decoded, const DisplayRules& rules);
 
     std::array<DataFieldState, kDataFieldCount> fields_;
+    std::array<int, kDataFieldCount> textDecimals_{}; // the decimals each field's text has
 };
 
 } // namespace th

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace th {
 
 namespace {
@@ -167,7 +169,7 @@ void GaugePage::showText(
     if (shown.text == text)
         return;
     NeedleGauge* gauge = this->gauge(number);
-    gauge->update(textRect(number, shown, anchor).toAlignedRect());
+    const QRectF was = textRect(number, shown, anchor);
     shown.text = text;
     if (!shown.hasFont) {
         QFont font = gauge->font();
@@ -178,7 +180,17 @@ void GaugePage::showText(
         shown.hasFont = true;
     }
     shown.shaped.setText(ToQString(text));
-    gauge->update(textRect(number, shown, anchor).toAlignedRect());
+    const QRectF now = textRect(number, shown, anchor);
+    // Mostly a digit or two change in place: only their cells are painted again.
+    if (const auto changed = shown.shaped.changedSpan(); changed && now == was) {
+        const double left = now.left() + kTextMargin;
+        gauge->update(QRectF(left + changed->first - kTextMargin, now.top(),
+            changed->second - changed->first + 2 * kTextMargin, now.height())
+                          .toAlignedRect());
+        return;
+    }
+    gauge->update(was.toAlignedRect());
+    gauge->update(now.toAlignedRect());
 }
 
 QRectF GaugePage::textRect(int number, const FaceText& shown, const TextAnchor& anchor) const
@@ -201,11 +213,23 @@ void GaugePage::drawFace(
         if (shown[i].text.empty())
             continue;
         const QRectF placed = PlacedText(*anchors[i], shown[i].shaped, centre, radius);
-        // A needle's move repaints strips of the face that seldom reach a text: a text outside
-        // the paint is not drawn at all.
-        if (dirty.intersects(placed.adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin)
-                                 .toAlignedRect()))
-            shown[i].shaped.draw(painter, placed.topLeft());
+        const QRect box
+            = placed.adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin).toAlignedRect();
+        // A needle's move repaints strips of the face that seldom reach a text, and a changed
+        // digit its own cell: only the glyphs the paint reaches are drawn.
+        int from = box.right() + 1;
+        int to = box.left();
+        for (const QRect& part : dirty) {
+            const QRect reached = part & box;
+            if (!reached.isEmpty()) {
+                from = std::min(from, reached.left());
+                to = std::max(to, reached.right() + 1);
+            }
+        }
+        if (from < to) {
+            shown[i].shaped.draw(
+                painter, placed.topLeft(), from - placed.left(), to - placed.left(), kTextMargin);
+        }
     }
 }
 

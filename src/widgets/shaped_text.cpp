@@ -85,8 +85,23 @@ void ShapedText::setText(const QString& text)
 {
     if (text == text_)
         return;
+    const bool wasPlaced = placed_;
+    const double wasWidth = width_;
+    const QList<quint32> wasGlyphs = glyphs_.glyphIndexes();
+    const QList<QPointF> wasAt = glyphs_.positions();
     text_ = text;
     shape();
+    changed_.reset();
+    if (!wasPlaced || !placed_ || wasWidth != width_ || wasAt != glyphs_.positions())
+        return;
+    const QList<quint32> glyphs = glyphs_.glyphIndexes();
+    qsizetype first = 0;
+    while (first < glyphs.size() && glyphs[first] == wasGlyphs[first])
+        ++first;
+    qsizetype last = glyphs.size();
+    while (last > first && glyphs[last - 1] == wasGlyphs[last - 1])
+        --last;
+    changed_ = first < last ? std::pair(wasAt[first].x(), cellEnd(last - 1)) : std::pair(0.0, 0.0);
 }
 
 void ShapedText::draw(QPainter& painter, QPointF topLeft) const
@@ -99,6 +114,37 @@ void ShapedText::draw(QPainter& painter, QPointF topLeft) const
         return;
     painter.setFont(font_);
     painter.drawText(topLeft + QPointF(0.0, ascent_), text_);
+}
+
+void ShapedText::draw(QPainter& painter, QPointF topLeft, double from, double to, double ink) const
+{
+    if (!placed_) {
+        draw(painter, topLeft);
+        return;
+    }
+    const QList<QPointF> at = glyphs_.positions();
+    qsizetype first = 0;
+    while (first < at.size() && cellEnd(first) + ink <= from)
+        ++first;
+    qsizetype last = at.size();
+    while (last > first && at[last - 1].x() - ink >= to)
+        --last;
+    if (first == 0 && last == at.size()) {
+        painter.drawGlyphRun(topLeft, glyphs_);
+        return;
+    }
+    if (first == last)
+        return;
+    QGlyphRun part = glyphs_;
+    part.setGlyphIndexes(glyphs_.glyphIndexes().mid(first, last - first));
+    part.setPositions(at.mid(first, last - first));
+    painter.drawGlyphRun(topLeft, part);
+}
+
+double ShapedText::cellEnd(qsizetype glyph) const
+{
+    const QList<QPointF> at = glyphs_.positions();
+    return glyph + 1 < at.size() ? at[glyph + 1].x() : width_;
 }
 
 void ShapedText::shape()

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -32,11 +34,22 @@ public:
 
     // The text's line starts at topLeft, in the painter's pen.
     void draw(QPainter& painter, QPointF topLeft) const;
+    // Draws what of the line a paint between from and to (along the line, from its start) needs:
+    // the glyphs whose cells, widened by ink, reach there. Ink is how far past its cell a glyph
+    // may draw. A changing read-out repaints a digit or two, not all of it.
+    void draw(QPainter& painter, QPointF topLeft, double from, double to, double ink) const;
+
+    // Where along the line the last setText changed the glyphs, from and to, when the old and
+    // new texts lie glyph for glyph in the same places; otherwise nothing, and both lines are
+    // to be painted whole.
+    [[nodiscard]] std::optional<std::pair<double, double>> changedSpan() const { return changed_; }
 
 private:
     struct FontTables;
 
     void shape();
+    // Where a placed glyph's cell ends along the line: at the next glyph, or the line's end.
+    [[nodiscard]] double cellEnd(qsizetype glyph) const;
     [[nodiscard]] bool placeFromFont();
 
     QFont font_;
@@ -45,6 +58,7 @@ private:
     QString text_;
     QGlyphRun glyphs_;
     bool placed_ = false;
+    std::optional<std::pair<double, double>> changed_;
     double width_ = 0.0;
     double ascent_ = 0.0;
     double height_ = 0.0;

@@ -3,6 +3,7 @@
 #include "frame/frame_decoder.h"
 #include "frame/frame_layout.h"
 #include "frame/number_format.h"
+#include "frame/sensor_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,17 @@ TEST_F(FrameDataPageTest, InputFieldsTakeTagAndDecimalsFromTheCatalogue)
     EXPECT_EQ(Field(DataField::In4).decimals, 0);
     EXPECT_EQ(Field(DataField::In4).Text(), "1858");
     EXPECT_EQ(Field(DataField::In5).caption, "V(5)");
+}
+
+// A field whose value holds still keeps its text, but not when its decimals change under it.
+TEST_F(FrameDataPageTest, AFieldThatHoldsItsValueShowsNewDecimals)
+{
+    EXPECT_EQ(Field(DataField::In4).Text(), "0.00");
+    settings.analog.sensorType[3] = kCustomSensorType;
+    const DataFieldState& shown = Field(DataField::In4);
+    EXPECT_EQ(shown.value, 0.0f);
+    EXPECT_EQ(shown.decimals, 1);
+    EXPECT_EQ(shown.Text(), "0.0");
 }
 
 TEST_F(FrameDataPageTest, QvrAndWotSparkSwitchLabelsAndValues)

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <array>
+#include <tuple>
+
 using th::ShapedText;
 
 namespace {
@@ -80,6 +83,66 @@ private slots:
             for (const QString& text : kTexts + QStringList{QStringLiteral("VA"), {}})
                 CheckAgainstLayout(shaped, text);
         }
+    }
+
+    // A read-out that changes a digit or two in place repaints only their cells: the old line,
+    // repainted there, must then show exactly what the new one drawn afresh does.
+    void aChangeInPlaceRepaintsOnlyTheChangedCells_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("first"); // the changed glyphs; -1: laid out anew, painted whole
+        QTest::addColumn<int>("last");
+        const std::array<std::tuple<const char*, const char*, const char*, int, int>, 7> rows{{
+            {"last digits", "3500", "3512", 2, 3},
+            {"first digit", "14.91:1", "24.91:1", 0, 0},
+            {"one in the middle", "12.34", "12.94", 3, 3},
+            {"kerned, drawn as text", "7.5Psi", "7.8Psi", -1, -1},
+            {"one more digit", "999", "1000", -1, -1},
+            {"from nothing", "", "12", -1, -1},
+            {"to nothing", "12", "", -1, -1},
+        }};
+        for (const auto& [name, before, after, first, last] : rows)
+            QTest::newRow(name) << QString(before) << QString(after) << first << last;
+    }
+
+    void aChangeInPlaceRepaintsOnlyTheChangedCells()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const auto widthOf = [](const QString& text) {
+            ShapedText shaped;
+            shaped.setFont(ReadOutFont());
+            shaped.setText(text);
+            return shaped.width();
+        };
+        ShapedText shaped;
+        shaped.setFont(ReadOutFont());
+        shaped.setText(before);
+        const QPointF at(4, 6);
+        QImage line = Drawn([&](QPainter& p) { shaped.draw(p, at); });
+        shaped.setText(after);
+        const auto span = shaped.changedSpan();
+        QCOMPARE(span.has_value(), first >= 0);
+        if (!span)
+            return;
+        QCOMPARE(span->first, widthOf(after.left(first)));
+        QCOMPARE(span->second, widthOf(after.left(last + 1)));
+        constexpr double kInk = 2.0;
+        const QRectF repainted(
+            at.x() + span->first - kInk, 0, span->second - span->first + 2 * kInk, line.height());
+        QPainter painter(&line);
+        painter.setClipRect(repainted);
+        painter.fillRect(repainted, Qt::white);
+        painter.setPen(Qt::black);
+        shaped.draw(painter, at, span->first - kInk, span->second + kInk, kInk);
+        painter.end();
+        QCOMPARE(line, Drawn([&](QPainter& p) {
+            p.setPen(Qt::black);
+            shaped.draw(p, at);
+        }));
     }
 
     void aNewFontShapesTheTextAgain()
