@@ -123,7 +123,8 @@ void StripChart::clearLine()
 {
     if (count_ == 0)
         return;
-    update(lineBand());
+    if (isVisible())
+        update(lineBand());
     count_ = 0;
 }
 

@@ -221,6 +221,7 @@ private slots:
         chart->setLine(low.data(), 400, 1000);
         QCoreApplication::processEvents();
         chart->hide();
+        chart->clearLine(); // as the live charts do before each new line
         std::vector<float> rising(400);
         for (size_t i = 0; i < rising.size(); ++i)
             rising[i] = static_cast<float>(i % 50);
