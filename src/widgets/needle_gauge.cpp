@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QLineF>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -19,8 +18,6 @@ constexpr double kPi = std::numbers::pi;
 // A shadow closer than this to its needle, in pixels, reads as a smudge: small gauges go
 // without.
 constexpr double kShadowMinimum = 2.0;
-// Thinner than this, in pixels, the shadow beside a needle turned towards the light is left out.
-constexpr double kShadowThinnest = 0.5;
 constexpr double kStillTip = 0.5; // pixels
 // The needle: a bar pointing at 3 o'clock, from its tail behind the hub to its tip, in outer
 // radii from the centre.
@@ -233,47 +230,24 @@ bool NeedleGauge::castsShadow() const
     return std::hypot(offset.x(), offset.y()) >= kShadowMinimum;
 }
 
-double NeedleGauge::needleTurn() const
-{
-    return -angleOf(needleValue_);
-}
-
-// The light falls from the upper left, so the shadow shows beside the needle, as far across it
-// as the light's offset reaches: a strip along one side, filled with the needle in one go.
-NeedleGauge::NeedleBody NeedleGauge::needleBody() const
-{
-    const double r = outerRadius();
-    NeedleBody body;
-    body.rect = QRectF(kTail * r, -kHalfWidth * r, (kTip - kTail) * r, 2 * kHalfWidth * r);
-    if (!castsShadow())
-        return body;
-    const double a = needleTurn() * kPi / 180.0;
-    const QPointF offset = shadowOffset();
-    // Across the needle is the bar's downward axis, turned with it.
-    const double across = -offset.x() * std::sin(a) + offset.y() * std::cos(a);
-    if (std::abs(across) < kShadowThinnest)
-        return body;
-    body.shadow = across;
-    body.edge = across > 0 ? body.rect.bottom() : body.rect.top();
-    body.rect
-        = across > 0 ? body.rect.adjusted(0, 0, 0, across) : body.rect.adjusted(0, across, 0, 0);
-    return body;
-}
-
 QRegion NeedleGauge::needleRegion() const
 {
-    const NeedleBody body = needleBody();
-    const double a = needleTurn() * kPi / 180.0;
-    const QPointF along(std::cos(a), std::sin(a));
+    const double a = -angleOf(needleValue_) * kPi / 180.0;
+    const double r = outerRadius();
+    const QPointF along(std::cos(a) * r, std::sin(a) * r);
     const QPointF across(-along.y(), along.x());
-    const int pieces = static_cast<int>(std::ceil(body.rect.width() / kPiece));
+    const QPointF shadow = castsShadow() ? shadowOffset() : QPointF();
+    const int pieces = static_cast<int>(std::ceil((kTip - kTail) * r / kPiece));
     QRegion region;
     for (int i = 0; i < pieces; ++i) {
+        const double from = kTail + (kTip - kTail) * i / pieces;
+        const double to = kTail + (kTip - kTail) * (i + 1) / pieces;
         QPolygonF corners;
-        for (const int end : {i, i + 1}) {
-            const double x = body.rect.left() + body.rect.width() * end / pieces;
-            for (const double y : {body.rect.top(), body.rect.bottom()})
-                corners << centre() + along * x + across * y;
+        for (const double x : {from, to}) {
+            for (const double y : {-kHalfWidth, kHalfWidth}) {
+                const QPointF at = centre() + along * x + across * y;
+                corners << at << at + shadow;
+            }
         }
         // Anti-aliased edges reach a pixel beyond the shape.
         region += corners.boundingRect().adjusted(-2, -2, 2, 2).toAlignedRect();
@@ -282,28 +256,21 @@ QRegion NeedleGauge::needleRegion() const
 }
 
 // A turned bar: the raster engine fills a turned rectangle with its quick anti-aliased line
-// scanner, at half the cost of a general polygon (measured per frame on the Gauge page). The
-// shadow comes from the same fill, through a gradient across the bar, which costs less than
-// half of a second fill.
+// scanner, at half the cost of a general polygon (measured per frame on the Gauge page).
 void NeedleGauge::drawNeedle(QPainter& painter) const
 {
-    const NeedleBody body = needleBody();
-    painter.setTransform(
-        QTransform::fromTranslate(centre().x(), centre().y()).rotate(needleTurn()));
+    const double r = outerRadius();
+    const QRectF bar(kTail * r, -kHalfWidth * r, (kTip - kTail) * r, 2 * kHalfWidth * r);
+    const double angle = -angleOf(needleValue_);
+    const auto fillAt = [&](QPointF origin, const QColor& colour) {
+        painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()).rotate(angle));
+        painter.fillRect(bar, colour);
+    };
     // Opaque: a translucent fill takes the raster engine's slow blending path, which cost four
     // times all the rest of a gauge's painting together.
-    const QColor needle = NeedleFor(background_);
-    if (body.shadow == 0.0) {
-        painter.fillRect(body.rect, needle);
-    } else {
-        // A ramp of one device pixel, as anti-aliasing would draw the needle's edge.
-        const double half = 0.5 / devicePixelRatioF();
-        const double below = body.shadow > 0 ? 1.0 : -1.0;
-        QLinearGradient sides(0.0, body.edge - below * half, 0.0, body.edge + below * half);
-        sides.setColorAt(0.0, needle);
-        sides.setColorAt(1.0, ShadowOn(background_));
-        painter.fillRect(body.rect, sides);
-    }
+    if (castsShadow())
+        fillAt(centre() + shadowOffset(), ShadowOn(background_));
+    fillAt(centre(), NeedleFor(background_));
     painter.resetTransform();
 }
 

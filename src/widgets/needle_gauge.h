@@ -117,17 +117,6 @@ private:
     void drawMultiplier(QPainter& painter, double r) const;
     [[nodiscard]] QPointF shadowOffset() const;
     [[nodiscard]] bool castsShadow() const;
-    // The needle's turn from 3 o'clock, in degrees clockwise on screen.
-    [[nodiscard]] double needleTurn() const;
-    // The needle as drawn, in its own axes (along it from the centre, and across it): the bar
-    // and the shadow beside it, which meets the bar at edge; shadow is the strip's width, below
-    // the bar when positive, above when negative, none when 0.
-    struct NeedleBody {
-        QRectF rect;
-        double edge = 0.0;
-        double shadow = 0.0;
-    };
-    [[nodiscard]] NeedleBody needleBody() const;
     // What the needle and its shadow cover at the present value, in pieces along it. The hub
     // is drawn over whatever part of it they touch.
     [[nodiscard]] QRegion needleRegion() const;
