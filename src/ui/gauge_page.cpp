@@ -183,8 +183,8 @@ void GaugePage::showText(
     const QRectF now = textRect(number, shown, anchor);
     // Mostly a digit or two change in place: only their cells are painted again.
     if (const auto changed = shown.shaped.changedSpan(); changed && now == was) {
-        const double left = now.left() + kTextMargin;
-        gauge->update(QRectF(left + changed->first - kTextMargin, now.top(),
+        // now starts a margin before the line: so does the changed part.
+        gauge->update(QRectF(now.left() + changed->first, now.top(),
             changed->second - changed->first + 2 * kTextMargin, now.height())
                           .toAlignedRect());
         return;
