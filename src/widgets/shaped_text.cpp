@@ -18,6 +18,12 @@ bool Printable(QChar c)
     return c.unicode() >= kFirst && c.unicode() < kFirst + kCount;
 }
 
+// Where a placed glyph's cell ends along a line of this width: at the next glyph, or the end.
+double CellEnd(const QList<QPointF>& at, qsizetype glyph, double width)
+{
+    return glyph + 1 < at.size() ? at[glyph + 1].x() : width;
+}
+
 } // namespace
 
 // Filled in as characters and pairs first appear: a read-out changes every frame, and asking
@@ -101,7 +107,8 @@ void ShapedText::setText(const QString& text)
     qsizetype last = glyphs.size();
     while (last > first && glyphs[last - 1] == wasGlyphs[last - 1])
         --last;
-    changed_ = first < last ? std::pair(wasAt[first].x(), cellEnd(last - 1)) : std::pair(0.0, 0.0);
+    changed_ = first < last ? std::pair(wasAt[first].x(), CellEnd(wasAt, last - 1, width_))
+                            : std::pair(0.0, 0.0);
 }
 
 void ShapedText::draw(QPainter& painter, QPointF topLeft) const
@@ -124,7 +131,7 @@ void ShapedText::draw(QPainter& painter, QPointF topLeft, double from, double to
     }
     const QList<QPointF> at = glyphs_.positions();
     qsizetype first = 0;
-    while (first < at.size() && cellEnd(first) + ink <= from)
+    while (first < at.size() && CellEnd(at, first, width_) + ink <= from)
         ++first;
     qsizetype last = at.size();
     while (last > first && at[last - 1].x() - ink >= to)
@@ -139,12 +146,6 @@ void ShapedText::draw(QPainter& painter, QPointF topLeft, double from, double to
     part.setGlyphIndexes(glyphs_.glyphIndexes().mid(first, last - first));
     part.setPositions(at.mid(first, last - first));
     painter.drawGlyphRun(topLeft, part);
-}
-
-double ShapedText::cellEnd(qsizetype glyph) const
-{
-    const QList<QPointF> at = glyphs_.positions();
-    return glyph + 1 < at.size() ? at[glyph + 1].x() : width_;
 }
 
 void ShapedText::shape()

@@ -48,8 +48,6 @@ private:
     struct FontTables;
 
     void shape();
-    // Where a placed glyph's cell ends along the line: at the next glyph, or the line's end.
-    [[nodiscard]] double cellEnd(qsizetype glyph) const;
     [[nodiscard]] bool placeFromFont();
 
     QFont font_;
