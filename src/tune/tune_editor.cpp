@@ -1,0 +1,243 @@
+#include "tune/tune_editor.h"
+
+#include "link/protocol.h"
+#include "tune/cal_shown.h"
+#include "tune/cal_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace th {
+namespace {
+
+constexpr std::uint8_t kImageWrite = 10;
+
+bool IsMapPage(TunePage page)
+{
+    return page == TunePage::VE || page == TunePage::Spark || page == TunePage::TargetAfr;
+}
+
+double Limited(double value, double lower, double upper)
+{
+    if (std::isnan(value))
+        return lower;
+    return std::clamp(value, lower, upper);
+}
+
+bool InMap(const CalMapInfo& map, int displayRow, int col)
+{
+    return displayRow >= 1 && displayRow <= map.rows && col >= 1 && col <= map.cols;
+}
+
+} // namespace
+
+std::string NotANumberText(const std::string& text)
+{
+    return "\"" + text + "\" is not a valid number";
+}
+
+TuneEditor::TuneEditor(CalibrationState& calibration, TuneWrites& writes, Shell& shell)
+    : calibration_(calibration)
+    , writes_(writes)
+    , shell_(shell)
+{
+}
+
+bool TuneEditor::selectPage(TunePage page)
+{
+    page_ = page;
+    return IsMapPage(page) && !calibration_.calLoaded;
+}
+
+TunePageView TuneEditor::pageView() const
+{
+    TunePageView view;
+    view.paramInputsVisible = page_ == TunePage::Parameters;
+    view.mapVisible = IsMapPage(page_);
+    view.tableScrollBoxVisible = page_ == TunePage::Tables;
+    view.mapNumber = page_ == TunePage::TargetAfr ? 2 : (page_ == TunePage::Spark ? 1 : 0);
+    return view;
+}
+
+const CalMapInfo& TuneEditor::selectedMap() const
+{
+    return kCalMaps[static_cast<std::size_t>(pageView().mapNumber)];
+}
+
+bool TuneEditor::controlsEnabled() const
+{
+    return writes_.link().portOpen() || calibration_.calLoaded;
+}
+
+std::uint8_t& TuneEditor::imageByte(int address)
+{
+    return calibration_.calBlock[static_cast<std::size_t>(address)];
+}
+
+void TuneEditor::refuseNumber(const std::string& text)
+{
+    shell_.messageBox(NotANumberText(text), "Error");
+}
+
+std::string TuneEditor::mapText(int displayRow, int displayCol) const
+{
+    const CalMapInfo& map = selectedMap();
+    const CalImage image(calibration_.calBlock.data(), kCalImageSize);
+    if (displayRow == 0 && displayCol >= 1 && displayCol <= map.cols)
+        return MapColumnLabel(image, displayCol - 1);
+    if (displayCol == 0 && displayRow >= 1 && displayRow <= map.rows)
+        return MapRowLabel(image, MapEntryOfDisplayRow(map, displayRow));
+    if (!InMap(map, displayRow, displayCol))
+        return {};
+    const int address = MapDisplayCellAddress(map, displayRow, displayCol);
+    return MapCellText(calibration_.calBlock[static_cast<std::size_t>(address)], map);
+}
+
+bool TuneEditor::mapTextChanged(int displayRow, int displayCol, const std::string& text)
+{
+    const CalMapInfo& map = selectedMap();
+    if (text.empty() || !InMap(map, displayRow, displayCol))
+        return editPending();
+    const auto value = ParseCellNumber(text);
+    if (!value) {
+        refuseNumber(text);
+        return editPending();
+    }
+    pending_ = PendingEdit{MapDisplayCellAddress(map, displayRow, displayCol),
+        EncodeCalValue(Limited(*value, map.lower, map.upper), map.code)};
+    return true;
+}
+
+void TuneEditor::mapKey(MapKey key)
+{
+    if (key == MapKey::Escape) {
+        shell_.beep();
+        pending_.reset();
+        return;
+    }
+    if (pending_ && imageByte(pending_->address) != pending_->byte) {
+        imageByte(pending_->address) = pending_->byte;
+        (void)writes_.writeImageByte(pending_->address, pending_->byte);
+    }
+    pending_.reset();
+}
+
+bool TuneEditor::blockAdjust(const MapSelection& selection, bool raise)
+{
+    TuneLink& link = writes_.link();
+    BlockWriteQueue& queue = link.blockWriteQueue();
+    const CalMapInfo& map = selectedMap();
+    if (!link.portOpen() || link.commandPending() || !queue.empty() || queue.pending())
+        return false;
+    if (!InMap(map, selection.top, selection.left) || !InMap(map, selection.bottom, selection.right)
+        || selection.top > selection.bottom || selection.left > selection.right)
+        return false;
+    for (int row = selection.top; row <= selection.bottom; ++row)
+        queueRow(map, MapEntryOfDisplayRow(map, row), selection, raise);
+    queue.markPending();
+    return true;
+}
+
+void TuneEditor::queueRow(const CalMapInfo& map, int j, const MapSelection& selection, bool raise)
+{
+    std::vector<std::uint8_t> data;
+    for (int col = selection.left; col <= selection.right; ++col) {
+        std::uint8_t& cell = imageByte(MapCellAddress(map, j, col - 1));
+        if (raise && cell < 255)
+            ++cell;
+        else if (!raise && cell > 0)
+            --cell;
+        data.push_back(cell);
+    }
+    CommandBuffer buffer;
+    const int first = MapCellAddress(map, j, selection.left - 1);
+    const int n = BuildWritePacket(buffer.bytes, kImageWrite, static_cast<std::uint16_t>(first),
+        data.data(), static_cast<int>(data.size()));
+    // A row of at most 17 bytes always fits a slot, and every row of a rectangle is as long.
+    (void)writes_.link().blockWriteQueue().add(
+        std::span(buffer.bytes).first(static_cast<std::size_t>(n)));
+}
+
+std::string TuneEditor::tableText(int table, int col) const
+{
+    if (table < 0 || table >= kTableCount || col < 1 || col > kTableCells)
+        return {};
+    const CalTableInfo& info = CalTables()[static_cast<std::size_t>(table)];
+    const auto byte = calibration_.calBlock[static_cast<std::size_t>(info.address + col - 1)];
+    return TableCellText(byte, info);
+}
+
+std::optional<TableCommit> TuneEditor::commitTableCell(int table, int col, const std::string& text)
+{
+    if (table < 0 || table >= kTableCount || col < 1 || col > kTableCells)
+        return std::nullopt;
+    const auto value = ParseCellNumber(text);
+    if (!value) {
+        refuseNumber(text);
+        return std::nullopt;
+    }
+    replaceMode_ = false;
+    const CalTableInfo& info = CalTables()[static_cast<std::size_t>(table)];
+    const double limited = Limited(*value, info.lower, info.upper);
+    TableCommit commit;
+    commit.limitedText = GeneralText(limited);
+    const int address = info.address + col - 1;
+    const std::uint8_t byte = EncodeCalValue(limited, info.code);
+    if (imageByte(address) != byte) {
+        imageByte(address) = byte;
+        (void)writes_.writeImageByte(address, byte);
+        commit.written = true;
+    }
+    // The cell ends on the stored value even when the byte did not change, so a limited entry
+    // never stays on screen in place of what the calibration holds.
+    commit.shownText = tableText(table, col);
+    return commit;
+}
+
+std::optional<int> TuneEditor::paramDecimals(int k) const
+{
+    if (k < 0 || k >= kParamCount)
+        return std::nullopt;
+    const CalParamInfo& param = CalParams()[static_cast<std::size_t>(k)];
+    return ParamDisplayDecimals(param.code, param.decimals);
+}
+
+std::string TuneEditor::paramText(int k) const
+{
+    if (k < 0 || k >= kParamCount)
+        return {};
+    const CalParamInfo& param = CalParams()[static_cast<std::size_t>(k)];
+    const auto byte = calibration_.paramBlock[static_cast<std::size_t>(k)];
+    return ParamValueText(byte, param);
+}
+
+ParamCommit TuneEditor::commitParam(int k, double value)
+{
+    replaceMode_ = true;
+    ParamCommit commit;
+    if (k < 0 || k >= kParamCount)
+        return commit;
+    const CalParamInfo& param = CalParams()[static_cast<std::size_t>(k)];
+    commit.limited = Limited(value, param.lower, param.upper);
+    commit.byte = EncodeCalValue(commit.limited, param.code);
+    if (calibration_.paramBlock[static_cast<std::size_t>(k)] != commit.byte) {
+        commit.write = writes_.writeParam(k, commit.byte);
+        if (commit.write != WriteOutcome::Acknowledged) {
+            // The logger has not said what it holds: the input keeps the entry as limited.
+            commit.shownText = PrecisionText(commit.limited, paramDecimals(k));
+            return commit;
+        }
+    }
+    commit.shownText = paramText(k);
+    return commit;
+}
+
+bool TuneEditor::paramKeyTyped()
+{
+    const bool replace = replaceMode_;
+    replaceMode_ = false;
+    return replace;
+}
+
+} // namespace th

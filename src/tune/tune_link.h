@@ -1,0 +1,54 @@
+#pragma once
+
+#include "link/block_write_queue.h"
+
+#include <cstdint>
+#include <span>
+
+namespace th {
+
+// What became of a write to the logger.
+enum class WriteOutcome {
+    Acknowledged, // the reply byte came
+    Queued, // left for the polling loop; the outcome follows through TuneEditor::writeAnswered
+    NoReply, // sent, but the logger did not answer (or could not be reached)
+};
+
+// What a write changes, so that its outcome can be told to the right cell or input.
+struct TuneWrite {
+    enum class Target { ImageBytes, Parameter, MemoryByte };
+    Target target = Target::ImageBytes;
+    int address = 0; // image address, parameter index or logger memory address
+    int length = 1;
+
+    friend bool operator==(const TuneWrite&, const TuneWrite&) = default;
+};
+
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::NoReply;
+    std::uint8_t reply = 0; // the first reply byte when acknowledged
+};
+
+// The tune editor's way to the logger. The link implements it: single writes go at once when
+// the port is free, or wait between frames while polling; block adjusts go through the queue.
+class TuneLink {
+public:
+    virtual ~TuneLink() = default;
+    [[nodiscard]] virtual bool portOpen() const = 0;
+    // A single write is still waiting to be sent between frames.
+    [[nodiscard]] virtual bool commandPending() const = 0;
+    [[nodiscard]] virtual BlockWriteQueue& blockWriteQueue() = 0;
+    // Sends a prepared packet that awaits one reply byte.
+    [[nodiscard]] virtual WriteResult send(std::span<const std::uint8_t> packet, TuneWrite write)
+        = 0;
+};
+
+// The image bytes a queued block-write packet changes (address and count from its header).
+[[nodiscard]] inline TuneWrite BlockPacketWrite(std::span<const std::uint8_t> packet)
+{
+    if (packet.size() < 5)
+        return {TuneWrite::Target::ImageBytes, 0, 0};
+    return {TuneWrite::Target::ImageBytes, (packet[2] << 8) | packet[3], packet[4]};
+}
+
+} // namespace th

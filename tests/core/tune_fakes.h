@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tune/tune_link.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace th::tunetest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A link that records every packet. A single write is answered with the written value (type 0
+// and 6 carry it in byte 4), as the logger does for parameters.
+class FakeTuneLink final : public TuneLink {
+public:
+    [[nodiscard]] bool portOpen() const override { return open; }
+    [[nodiscard]] bool commandPending() const override { return pendingCommand; }
+    [[nodiscard]] BlockWriteQueue& blockWriteQueue() override { return queue; }
+    [[nodiscard]] WriteResult send(std::span<const std::uint8_t> packet, TuneWrite write) override
+    {
+        sent.emplace_back(packet.begin(), packet.end());
+        writes.push_back(write);
+        return {outcome, reply.value_or(packet.size() > 4 ? packet[4] : 0)};
+    }
+
+    // The queued block writes as the polling loop sends them, newest first.
+    [[nodiscard]] std::vector<Bytes> drainQueue()
+    {
+        std::vector<Bytes> packets;
+        for (auto p = queue.takeNewest(); !p.empty(); p = queue.takeNewest())
+            packets.emplace_back(p.begin(), p.end());
+        queue.clearPending();
+        return packets;
+    }
+
+    bool open = true;
+    bool pendingCommand = false;
+    WriteOutcome outcome = WriteOutcome::Acknowledged;
+    std::optional<std::uint8_t> reply;
+    BlockWriteQueue queue;
+    std::vector<Bytes> sent;
+    std::vector<TuneWrite> writes;
+};
+
+} // namespace th::tunetest
