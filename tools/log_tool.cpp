@@ -1,5 +1,6 @@
 #include "log_tool.h"
 
+#include "cal_commands.h"
 #include "frame/frame_layout.h"
 #include "logfile/atomic_file.h"
 #include "logfile/log_loader.h"
@@ -7,6 +8,7 @@
 #include "logfile/text_export.h"
 #include "logfile/xdl_converter.h"
 #include "settings/settings_file.h"
+#include "tool_errors.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage = R"(Usage: tallyhawk-log COMMAND [ARGS]
 
-Reads and converts Tallyhawk log files (.dat).
+Reads and converts Tallyhawk log files (.dat) and shows calibrations (.bin).
 
 Commands:
   info FILE.dat                    comment, flags, serial number, analog configuration,
@@ -35,6 +37,9 @@ Commands:
                                    the console's text export of frames [N, M)
   convert-xdl FILE.xdl OUT.dat     converts an .xdl file into a log file
   extract-cal FILE.dat OUT.bin     writes the log's 8192-byte calibration block
+  cal FILE.bin|FILE.dat            the calibration's maps, tables and parameters as shown values
+  cal-diff A B                     every map cell, axis entry, table cell and parameter that
+                                   differs between two calibrations (.bin or .dat each)
 
 Run "tallyhawk-log COMMAND --help" for one command.
 Exit status: 0 done, 1 bad input (unreadable or broken file, write failure), 2 wrong usage.
@@ -62,6 +67,8 @@ Converts an .xdl file into a log file with the console's initial header and no c
 Writes the 8192-byte calibration block stored in the log (image, parameter block, zeros)
 as a calibration file. Fails when the log holds no complete calibration block.
 )"},
+    {"cal", kCalHelp},
+    {"cal-diff", kCalDiffHelp},
 };
 
 struct Log {
@@ -74,18 +81,6 @@ struct Log {
         return std::span(store).first(result.recordCount * kLogRecordSize);
     }
 };
-
-int UsageError(std::ostream& err, std::string_view message)
-{
-    err << "tallyhawk-log: " << message << "\nRun \"tallyhawk-log --help\" for usage.\n";
-    return kExitUsage;
-}
-
-int InputError(std::ostream& err, std::string_view message)
-{
-    err << "tallyhawk-log: " << message << '\n';
-    return kExitBadInput;
-}
 
 bool WantsHelp(std::span<const std::string_view> args)
 {
@@ -323,6 +318,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return Export(rest, err);
     if (command == "convert-xdl")
         return ConvertXdlCommand(rest, err);
+    if (command == "cal")
+        return CalCommand(rest, out, err);
+    if (command == "cal-diff")
+        return CalDiffCommand(rest, out, err);
     return ExtractCal(rest, err);
 }
 
