@@ -5,8 +5,8 @@
 #include "tune/cal_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace th {
 namespace {
@@ -141,19 +141,20 @@ bool TuneEditor::blockAdjust(const MapSelection& selection, bool raise)
 
 void TuneEditor::queueRow(const CalMapInfo& map, int j, const MapSelection& selection, bool raise)
 {
-    std::vector<std::uint8_t> data;
+    std::array<std::uint8_t, kMapSize> data{};
+    int count = 0;
     for (int col = selection.left; col <= selection.right; ++col) {
         std::uint8_t& cell = imageByte(MapCellAddress(map, j, col - 1));
         if (raise && cell < 255)
             ++cell;
         else if (!raise && cell > 0)
             --cell;
-        data.push_back(cell);
+        data[static_cast<std::size_t>(count++)] = cell;
     }
     CommandBuffer buffer;
     const int first = MapCellAddress(map, j, selection.left - 1);
-    const int n = BuildWritePacket(buffer.bytes, kImageWrite, static_cast<std::uint16_t>(first),
-        data.data(), static_cast<int>(data.size()));
+    const int n = BuildWritePacket(
+        buffer.bytes, kImageWrite, static_cast<std::uint16_t>(first), data.data(), count);
     // A row of at most 17 bytes always fits a slot, and every row of a rectangle is as long.
     (void)writes_.link().blockWriteQueue().add(
         std::span(buffer.bytes).first(static_cast<std::size_t>(n)));

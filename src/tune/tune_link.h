@@ -10,7 +10,7 @@ namespace th {
 // What became of a write to the logger.
 enum class WriteOutcome {
     Acknowledged, // the reply byte came
-    Queued, // left for the polling loop; the outcome follows through TuneEditor::writeAnswered
+    Queued, // left for the polling loop; the outcome follows through TuneWrites::writeAnswered
     NoReply, // sent, but the logger did not answer (or could not be reached)
 };
 
@@ -38,7 +38,10 @@ public:
     // A single write is still waiting to be sent between frames.
     [[nodiscard]] virtual bool commandPending() const = 0;
     [[nodiscard]] virtual BlockWriteQueue& blockWriteQueue() = 0;
-    // Sends a prepared packet that awaits one reply byte.
+    // Sends a prepared packet that awaits one reply byte. Every Queued write later gets exactly
+    // one outcome through TuneWrites::writeAnswered, also one that never reached the logger
+    // (replaced in the slot, dropped when the port closed): NoReply then, so the change is
+    // shown unconfirmed rather than lost unnoticed.
     [[nodiscard]] virtual WriteResult send(std::span<const std::uint8_t> packet, TuneWrite write)
         = 0;
 };
