@@ -78,12 +78,25 @@ void Move(std::size_t& position, std::size_t from, std::ptrdiff_t delta)
         position = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + delta);
 }
 
+// The lookup name of a key: its section's and its own, in lower case.
+std::string ValueName(std::string_view lowerSection, std::string_view key)
+{
+    std::string name(lowerSection);
+    name += '\n';
+    name += Lower(key);
+    return name;
+}
+
 } // namespace
 
 void IniIndex::Build(std::string_view text)
 {
+    sectionSpans_.clear();
+    valueSpans_.clear();
     sections_.clear();
-    SectionEntry* current = nullptr; // null outside a section, and in a repeated one
+    values_.clear();
+    std::string current; // lower-case name of the section being read
+    bool inSection = false; // false outside a section, and in a repeated one
     for (std::size_t pos = 0; pos < text.size();) {
         LineSpan line = LineAt(text, pos);
         pos = line.next;
@@ -91,31 +104,29 @@ void IniIndex::Build(std::string_view text)
             line.begin = ByteOrderMarkLength(text, line.end);
         const std::string_view content = text.substr(line.begin, line.end - line.begin);
         if (const auto name = SectionName(content)) {
-            const auto [it, added] = sections_.try_emplace(Lower(*name));
-            current = added ? &it->second : nullptr;
-            if (current != nullptr)
-                current->span = {line.next, !line.terminated};
+            current = Lower(*name);
+            inSection = sections_.try_emplace(current, sectionSpans_.size()).second;
+            if (inSection)
+                sectionSpans_.push_back({line.next, !line.terminated});
             continue;
         }
-        if (current == nullptr || TrimIniBlanks(content).empty())
+        if (!inSection || TrimIniBlanks(content).empty())
             continue;
-        current->span = {line.next, !line.terminated};
-        if (const auto entry = KeyOf(content))
-            current->values.try_emplace(
-                Lower(entry->name), ValueSpan{line.begin + entry->valueOffset, line.end});
+        sectionSpans_.back() = {line.next, !line.terminated};
+        const auto entry = KeyOf(content);
+        if (entry
+            && values_.try_emplace(ValueName(current, entry->name), valueSpans_.size()).second)
+            valueSpans_.push_back({line.begin + entry->valueOffset, line.end});
     }
 }
 
 std::optional<IniIndex::ValueSpan> IniIndex::Value(
     std::string_view section, std::string_view key) const
 {
-    const auto found = sections_.find(Lower(section));
-    if (found == sections_.end())
+    const auto found = values_.find(ValueName(Lower(section), key));
+    if (found == values_.end())
         return std::nullopt;
-    const auto value = found->second.values.find(Lower(key));
-    if (value == found->second.values.end())
-        return std::nullopt;
-    return value->second;
+    return valueSpans_[found->second];
 }
 
 std::optional<IniIndex::SectionSpan> IniIndex::Section(std::string_view section) const
@@ -123,31 +134,34 @@ std::optional<IniIndex::SectionSpan> IniIndex::Section(std::string_view section)
     const auto found = sections_.find(Lower(section));
     if (found == sections_.end())
         return std::nullopt;
-    return found->second.span;
+    return sectionSpans_[found->second];
 }
 
 void IniIndex::Shift(std::size_t from, std::ptrdiff_t delta)
 {
-    for (auto& [name, section] : sections_) {
-        Move(section.span.insertAt, from, delta);
-        for (auto& [key, value] : section.values) {
-            Move(value.begin, from, delta);
-            Move(value.end, from, delta);
-        }
+    for (SectionSpan& span : sectionSpans_)
+        Move(span.insertAt, from, delta);
+    for (ValueSpan& span : valueSpans_) {
+        Move(span.begin, from, delta);
+        Move(span.end, from, delta);
     }
 }
 
 void IniIndex::SetValueEnd(std::string_view section, std::string_view key, std::size_t end)
 {
-    sections_[Lower(section)].values[Lower(key)].end = end;
+    valueSpans_[values_.at(ValueName(Lower(section), key))].end = end;
 }
 
 void IniIndex::AddKey(
     std::string_view section, std::string_view key, ValueSpan value, std::size_t insertAt)
 {
-    SectionEntry& entry = sections_[Lower(section)];
-    entry.values.try_emplace(Lower(key), value);
-    entry.span = {insertAt, false};
+    const std::string lower = Lower(section);
+    const auto [found, added] = sections_.try_emplace(lower, sectionSpans_.size());
+    if (added)
+        sectionSpans_.push_back({});
+    sectionSpans_[found->second] = {insertAt, false};
+    if (values_.try_emplace(ValueName(lower, key), valueSpans_.size()).second)
+        valueSpans_.push_back(value);
 }
 
 } // namespace th

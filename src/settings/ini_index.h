@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace th {
 
@@ -41,12 +42,12 @@ public:
         std::string_view section, std::string_view key, ValueSpan value, std::size_t insertAt);
 
 private:
-    struct SectionEntry {
-        SectionSpan span;
-        std::unordered_map<std::string, ValueSpan> values; // by lower-case key
-    };
-
-    std::unordered_map<std::string, SectionEntry> sections_; // by lower-case name
+    // The spans sit in flat lists, so that a shift after an edit is one pass over numbers; the
+    // maps only find them: by lower-case section name, and by "section\nkey" in lower case.
+    std::vector<SectionSpan> sectionSpans_;
+    std::vector<ValueSpan> valueSpans_;
+    std::unordered_map<std::string, std::size_t> sections_;
+    std::unordered_map<std::string, std::size_t> values_;
 };
 
 } // namespace th
