@@ -46,8 +46,9 @@ BenchLog& Log()
     return log;
 }
 
-// A plain copy: read the whole file and write it out again.
-void BM_PlainFileCopy(benchmark::State& state)
+// A plain copy: read the whole file and write it out again, with or without flushing it to the
+// disk before closing (the save flushes; compare it with the flushed copy).
+void PlainFileCopy(benchmark::State& state, bool flush)
 {
     BenchLog& log = Log();
     std::vector<std::uint8_t> buffer(th::kLogHeaderSize + th::kLogStoreBytes);
@@ -57,10 +58,24 @@ void BM_PlainFileCopy(benchmark::State& state)
         std::fclose(in);
         std::FILE* out = std::fopen((log.dir / "copy.dat").c_str(), "wb");
         std::fwrite(buffer.data(), 1, n, out);
+        std::fflush(out);
+        if (flush)
+            ::fsync(::fileno(out));
         std::fclose(out);
     }
 }
+
+void BM_PlainFileCopy(benchmark::State& state)
+{
+    PlainFileCopy(state, false);
+}
 BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFileCopyFsync(benchmark::State& state)
+{
+    PlainFileCopy(state, true);
+}
+BENCHMARK(BM_PlainFileCopyFsync)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLog(benchmark::State& state)
 {

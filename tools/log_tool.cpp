@@ -1,8 +1,8 @@
 #include "log_tool.h"
 
+#include "base/atomic_file.h"
 #include "cal_commands.h"
 #include "frame/frame_layout.h"
-#include "logfile/atomic_file.h"
 #include "logfile/log_loader.h"
 #include "logfile/save_range.h"
 #include "logfile/text_export.h"

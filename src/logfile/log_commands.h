@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/write_result.h"
 #include "logfile/calibration_reader.h"
 #include "logfile/load_command.h"
 #include "logfile/log_file_state.h"
 #include "logfile/save_range.h"
-#include "logfile/write_result.h"
 #include "record/session.h"
 
 #include <filesystem>

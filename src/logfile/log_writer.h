@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/atomic_file.h"
+#include "base/write_result.h"
 #include "logfile/log_header.h"
-#include "logfile/write_result.h"
 #include "tune/calibration_state.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace th {
 // calibration flag is set, then the records (a whole number of 128-byte records) in one write.
 // calibration may be empty only when the flag is clear.
 [[nodiscard]] WriteResult WriteLogFile(const std::filesystem::path& target, const LogHeader& header,
-    std::span<const std::uint8_t> calibration, std::span<const std::uint8_t> records);
+    std::span<const std::uint8_t> calibration, std::span<const std::uint8_t> records,
+    WriteMode mode = WriteMode::Replace);
 
 } // namespace th

@@ -35,7 +35,9 @@ WriteResult WriteQuickSave(
     ComposeHeader(header, state.currentComment, CommentRule::SpacesWhenEmpty, withCalibration,
         sources.analog, sources.connectedSerial);
     const auto records = RangeBytes(sources.store, FrameRange{0, sources.frameCount});
-    WriteResult result = WriteLogFile(path, header, block, records);
+    // Never over an existing file: the name is taken only if it is free when the file is
+    // complete, so a file that appears meanwhile is not replaced either.
+    WriteResult result = WriteLogFile(path, header, block, records, WriteMode::NoReplace);
     if (result.ok)
         state.header = header;
     return result;
@@ -89,15 +91,14 @@ QuickSaveResult QuickSave(QuickSaveSettings& quickSave, LogFileState& state,
         state.currentComment = quickSave.defaultComment;
         state.header.SetComment(quickSave.defaultComment);
     }
-    std::error_code ec;
-    if (std::filesystem::exists(result.path, ec)) {
+    if (!HasSomethingToSave(sources))
+        return result;
+    result.write = WriteQuickSave(result.path, state, sources);
+    if (result.write.error == std::errc::file_exists) {
         shell.messageBox(std::string(kQuickSaveExists), std::string(kQuickSaveTitle));
         result.outcome = QuickSaveOutcome::FileExists;
         return result;
     }
-    if (!HasSomethingToSave(sources))
-        return result;
-    result.write = WriteQuickSave(result.path, state, sources);
     if (!result.write.ok) {
         shell.messageBox(QuickSaveWriteFailedText(result.write), std::string(kQuickSaveTitle));
         result.outcome = QuickSaveOutcome::WriteFailed;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/write_result.h"
 #include "link/shell.h"
 #include "logfile/calibration_reader.h"
 #include "logfile/log_file_state.h"
-#include "logfile/write_result.h"
 #include "record/modes.h"
 #include "settings/settings.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/write_result.h"
 #include "logfile/calibration_reader.h"
 #include "logfile/log_file_state.h"
 #include "logfile/save_range.h"
-#include "logfile/write_result.h"
 #include "settings/settings.h"
 
 #include <cstddef>

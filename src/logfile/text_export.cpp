@@ -1,10 +1,10 @@
 #include "logfile/text_export.h"
 
+#include "base/atomic_file.h"
 #include "frame/conversion_id.h"
 #include "frame/converter.h"
 #include "frame/float_ops.h"
 #include "frame/frame_layout.h"
-#include "logfile/atomic_file.h"
 #include "logfile/export_number.h"
 #include "logfile/log_format.h"
 
@@ -85,8 +85,7 @@ WriteResult WriteTextExport(const std::filesystem::path& target,
     float timeZeroOffset)
 {
     const std::string text = BuildTextExport(store, range, settings, timeZeroOffset);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    return WriteFileAtomically(target, {std::span(bytes, text.size())});
+    return WriteFileAtomically(target, {TextBytes(text)});
 }
 
 } // namespace th

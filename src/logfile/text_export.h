@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/write_result.h"
 #include "logfile/save_range.h"
-#include "logfile/write_result.h"
 #include "settings/settings.h"
 
 #include <cstdint>

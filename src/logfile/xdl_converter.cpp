@@ -1,6 +1,6 @@
 #include "logfile/xdl_converter.h"
 
-#include "logfile/atomic_file.h"
+#include "base/atomic_file.h"
 #include "logfile/log_format.h"
 
 #include <algorithm>

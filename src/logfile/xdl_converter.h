@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/write_result.h"
 #include "logfile/byte_source.h"
 #include "logfile/log_header.h"
-#include "logfile/write_result.h"
 
 #include <cstddef>
 #include <cstdint>

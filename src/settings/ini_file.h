@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ini_index.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -8,9 +10,10 @@
 
 namespace th {
 
-// A Windows-style INI file held as its exact bytes. Reads look keys up in the text; writes
-// change only the bytes of the value concerned (or insert one line, or append one section), so
-// unknown keys, comments, blank lines, odd spacing, line ends and even garbage lines survive.
+// A Windows-style INI file held as its exact bytes. Loading indexes the text once, so reads
+// look keys up without scanning it; writes change only the bytes of the value concerned (or
+// insert one line, or append one section), so unknown keys, comments, blank lines, odd spacing,
+// line ends and even garbage lines survive.
 // Section and key names compare case-insensitively; a name used twice counts only where it
 // first appears. Load, then any number of reads and writes, then Save: nothing is cached
 // beyond one such round.
@@ -46,24 +49,24 @@ public:
     bool WriteBool(std::string_view section, std::string_view key, bool value);
     bool WriteFloat(std::string_view section, std::string_view key, float value);
 
-    // Writes the text to TempPathFor(target) and renames it over the target, so the target is
-    // either the old file or the complete new one. False when anything failed.
+    // Writes the text through the crash-safe writer, so the file is either the old one or the
+    // complete new one. False when anything failed.
     [[nodiscard]] bool Save() const;
 
     [[nodiscard]] const std::string& Text() const { return text_; }
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
-    [[nodiscard]] static std::filesystem::path TempPathFor(const std::filesystem::path& target);
-
 private:
-    struct Location;
-
-    [[nodiscard]] Location Find(std::string_view section, std::string_view key) const;
     [[nodiscard]] std::string LineEnd() const;
+    void ReplaceValue(std::string_view section, std::string_view key, IniIndex::ValueSpan span,
+        std::string_view value);
+    void InsertLine(std::string_view section, std::string_view key, IniIndex::SectionSpan span,
+        std::string_view line);
     void AppendSection(std::string_view section, std::string_view line);
 
     std::filesystem::path path_;
     std::string text_;
+    IniIndex index_; // kept in step with text_ by every write
     bool loaded_ = false;
 };
 

@@ -1,8 +1,8 @@
 #include "settings/ini_value.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <limits>
 
 namespace th {
@@ -67,6 +67,40 @@ std::optional<long long> ParseMagnitude(std::string_view digits, int base)
     return value;
 }
 
+// For a decimal number (IsDecimalNumber): whether its magnitude is below 1, judged from the
+// place of its first non-zero digit and its exponent, so any exponent, however long, is fine.
+bool BelowOne(std::string_view text)
+{
+    std::size_t pos = text.find_first_not_of("+-");
+    long long order = -1; // power of ten of the first non-zero digit, -1 while none was seen
+    bool nonZero = false;
+    std::size_t integerDigits = 0;
+    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+        nonZero = nonZero || text[pos] != '0';
+        integerDigits += nonZero ? 1 : 0;
+    }
+    if (nonZero)
+        order = static_cast<long long>(integerDigits) - 1;
+    if (pos < text.size() && text[pos] == '.') {
+        for (++pos; pos < text.size() && IsDigit(text[pos]); ++pos) {
+            if (!nonZero && text[pos] != '0')
+                nonZero = true;
+            else if (!nonZero)
+                --order;
+        }
+    }
+    constexpr long long kExponentCap = 1'000'000'000;
+    long long exponent = 0;
+    if (pos < text.size()) { // 'e' or 'E', sign, digits
+        const bool negative = text[pos + 1] == '-';
+        pos = text.find_first_not_of("+-", pos + 1);
+        for (; pos < text.size(); ++pos)
+            exponent = std::min(exponent * 10 + (text[pos] - '0'), kExponentCap);
+        exponent = negative ? -exponent : exponent;
+    }
+    return !nonZero || order + exponent < 0;
+}
+
 } // namespace
 
 std::string_view TrimIniBlanks(std::string_view text)
@@ -109,13 +143,15 @@ std::optional<float> ParseIniFloat(std::string_view text)
     // from_chars takes no leading plus.
     if (text.front() == '+')
         text.remove_prefix(1);
-    double value = 0.0;
+    // Rounded straight to float, so every text that rounds to a finite float is taken, the
+    // largest float's 15-digit form (just above it) included.
+    float value = 0.0f;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range && BelowOne(text))
+        return text.front() == '-' ? -0.0f : 0.0f; // rounds to zero
     if (ec != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
-    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
-        return std::nullopt;
-    return static_cast<float>(value);
+    return value;
 }
 
 std::string FormatIniFloat(float value)

@@ -13,8 +13,9 @@ namespace th {
 // Optional sign, then decimal digits or "0x" and hexadecimal digits; must fit an int.
 [[nodiscard]] std::optional<int> ParseIniInteger(std::string_view text);
 
-// A plain decimal number with optional fraction and exponent. Infinities, NaN, hexadecimal
-// floats and values beyond the float range are refused.
+// A plain decimal number with optional fraction and exponent, rounded to the nearest float.
+// Infinities, NaN, hexadecimal floats and numbers that round beyond the largest float are
+// refused; numbers too small for the smallest float round to zero.
 [[nodiscard]] std::optional<float> ParseIniFloat(std::string_view text);
 
 // The double of the float with up to 15 significant digits: 101.3f gives "101.300003051758".

@@ -4,6 +4,8 @@
 #include "frame/channel_catalogue.h"
 #include "link/frame_rate.h"
 
+#include <algorithm>
+
 namespace th {
 
 namespace {
@@ -13,6 +15,12 @@ void ApplyFrameRate(CommSettings& comm)
 {
     if (comm.frameRate < kFrameRateMin)
         comm.frameRate = kFrameRateMin;
+}
+
+// The port number is the stored value + 1: a value from the file must leave room for that.
+void ApplyPort(CommSettings& comm)
+{
+    comm.port = std::clamp(comm.port, 0, kPortMax);
 }
 
 void ApplyAnalog(AnalogConfig& analog)
@@ -55,6 +63,7 @@ void ApplyChartChannels(Settings& settings)
 void ApplySettingValues(Settings& settings, SettingsState& state)
 {
     ApplyFrameRate(settings.comm);
+    ApplyPort(settings.comm);
     ApplyAnalog(settings.analog);
     ApplyCustomGauge(settings);
     ApplyChartChannels(settings);

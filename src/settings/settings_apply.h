@@ -9,6 +9,8 @@ namespace th {
 inline constexpr int kMaxSmoothing = 3;
 inline constexpr int kAfrCorrectionGauge = 4; // custom gauge item of the Spoolcraft variant
 inline constexpr int kMafRangeSynthetic = 3;
+// "Port" is the port number minus 1; the port number box shows 1 ... 256.
+inline constexpr int kPortMax = 255;
 
 // The value side of applying the settings, after every read and whenever a settings window
 // takes its values: brings every value into the range its users can take and clears the

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 namespace th {
 namespace {
@@ -19,9 +20,10 @@ namespace {
 TEST(Allocation, CounterSeesAllocations)
 {
     const std::size_t before = bench::Allocations();
-    auto* probe = new int(7);
-    ::testing::StaticAssertTypeEq<int*, decltype(probe)>();
-    delete probe;
+    // A new-expression whose result is unused may be dropped by the optimiser; a direct call
+    // of the allocation function may not, and the volatile keeps its result in use as well.
+    void* volatile probe = ::operator new(sizeof(int));
+    ::operator delete(probe);
     EXPECT_GT(bench::Allocations(), before) << "a counter that misses allocations proves nothing";
 }
 

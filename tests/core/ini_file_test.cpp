@@ -1,9 +1,12 @@
+#include "write_fault.h"
+
 #include "settings/ini_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -143,6 +146,43 @@ TEST_F(IniFileTest, WritesChangeOnlyWhatTheyMust)
         EXPECT_EQ(AfterWrite(c.before, c.section, c.key, c.value), c.after) << c.name;
 }
 
+// Every write edits the text and the index of keys together: after each one, the index must
+// find what a fresh reading of the same text finds.
+TEST_F(IniFileTest, IndexStaysInStepWithTheTextAcrossWrites)
+{
+    IniFile ini = Loaded("; top\r\n[A]\r\nK=1\r\n\r\n[b]\r\nM = some value\r\n[A]\r\nK=later\r\n"
+                         "[C]\r\nX=1");
+    struct Step {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Step steps[] = {
+        {"A", "K", "a much longer value than before"},
+        {"B", "m", ""},
+        {"A", "N", "new"},
+        {"C", "Y", "2"}, // after a last line without a line end
+        {"D", "Z", "appended"},
+        {"a", "k", "x"},
+        {"C", "X", "shorter"},
+        {"D", "W", "w"},
+        {"B", "New", "v"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(ini.WriteString(step.section, step.key, step.value));
+        Put(ini.Text());
+        IniFile fresh(File());
+        ASSERT_TRUE(fresh.Load());
+        for (const char* section : {"A", "B", "C", "D"}) {
+            for (const char* key : {"K", "M", "N", "X", "Y", "Z", "W", "New"}) {
+                EXPECT_EQ(ini.Value(section, key), fresh.Value(section, key))
+                    << "after " << step.key << ": " << section << "/" << key;
+            }
+        }
+    }
+    EXPECT_EQ(ini.Value("a", "K"), "x");
+}
+
 TEST_F(IniFileTest, RefusesNamesThatCouldNotBeReadBack)
 {
     IniFile ini = Loaded("[A]\nK=1\n");
@@ -178,7 +218,7 @@ TEST_F(IniFileTest, SavingCreatesTheFileAndLeavesNoTemporary)
     ASSERT_TRUE(ini.WriteInteger("Comm", "Port", 3));
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(Contents(), "[Comm]\nPort=3\n");
-    EXPECT_FALSE(fs::exists(IniFile::TempPathFor(File())));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
@@ -187,7 +227,7 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
     IniFile ini(File());
     ASSERT_TRUE(ini.Load());
     ASSERT_TRUE(ini.WriteInteger("Comm", "Port", 4));
-    fs::create_directory(IniFile::TempPathFor(File())); // the temporary cannot be created
+    const FailingMoveIntoPlace fault;
     EXPECT_FALSE(ini.Save());
     EXPECT_EQ(Contents(), "[Comm]\nPort=3\n");
 }

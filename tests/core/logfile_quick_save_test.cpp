@@ -80,6 +80,16 @@ TEST_F(LogfileQuickSave, DefaultNamesNumberOnFromZero)
     EXPECT_TRUE(fs::exists(dir_ / "QuickSave.001.dat"));
 }
 
+TEST_F(LogfileQuickSave, UsersFileNamedLikeATemporarySurvives)
+{
+    const fs::path users = dir_ / "QuickSave.000.dat.tmp";
+    std::ofstream(users, std::ios::binary) << "mine";
+    ASSERT_EQ(Run().outcome, QuickSaveOutcome::Saved);
+    EXPECT_EQ(fs::file_size(dir_ / "QuickSave.000.dat"), 1024u + 20u * 128u);
+    std::ifstream in(users, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+}
+
 TEST_F(LogfileQuickSave, FileNameRules)
 {
     struct Case {

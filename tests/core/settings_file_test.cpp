@@ -1,4 +1,5 @@
-#include "settings/ini_file.h"
+#include "write_fault.h"
+
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -208,7 +210,7 @@ TEST_F(SettingsFileTest, HostileFileLoadsWithDefaultsForBadKeys)
     const Settings d;
     EXPECT_EQ(s.comm.graphSkip, d.comm.graphSkip);
     EXPECT_EQ(s.comm.frameRate, d.comm.frameRate);
-    EXPECT_EQ(s.comm.port, 31);
+    EXPECT_EQ(s.comm.port, 255); // the largest port number, not an overflow
     EXPECT_TRUE(s.comm.autoPort);
     EXPECT_EQ(s.barometer, d.barometer);
     EXPECT_EQ(s.vehicleSpeedScale, d.vehicleSpeedScale);
@@ -216,6 +218,14 @@ TEST_F(SettingsFileTest, HostileFileLoadsWithDefaultsForBadKeys)
     EXPECT_EQ(s.afrChartMax, d.afrChartMax);
     EXPECT_EQ(s.afrChartMin, d.afrChartMin);
     EXPECT_EQ(s.boostChartMax, d.boostChartMax);
+    EXPECT_EQ(s.boostChartMin, d.boostChartMin); // rounds beyond the largest float
+    EXPECT_EQ(s.analog.mafRangeIndex, d.analog.mafRangeIndex);
+    EXPECT_EQ(s.lv8Gauge, 0);
+    EXPECT_EQ(s.o2GaugeSetting, d.o2GaugeSetting);
+    EXPECT_EQ(s.analog.custom[0].maxValue, 0.0f); // rounds to zero
+    EXPECT_EQ(s.analog.custom[0].minVolt, -std::numeric_limits<float>::max());
+    EXPECT_EQ(s.analog.custom[0].graphMax, d.analog.custom[0].graphMax);
+    EXPECT_EQ(s.knockWarningThreshold, std::numeric_limits<float>::max());
     EXPECT_EQ(s.startupPage, d.startupPage);
     EXPECT_EQ(s.analog.sensorType, (std::array<int, 5>{0, 2, 0, 0, 0}));
     EXPECT_EQ(s.analog.smoothing, (std::array<int, 5>{0, 0, 3, 0, 0}));
@@ -240,6 +250,34 @@ TEST_F(SettingsFileTest, HostileFileLoadsWithDefaultsForBadKeys)
     EXPECT_EQ(again.barometer, s.barometer);
     EXPECT_EQ(again.comm.port, s.comm.port);
     EXPECT_EQ(again.triggers.knr, s.triggers.knr);
+}
+
+TEST_F(SettingsFileTest, LargestFloatsSurviveAWriteAndARead)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    Settings settings;
+    settings.vehicleSpeedScale = kMax;
+    settings.boostChartMin = -kMax;
+    settings.knockWarningThreshold = std::numeric_limits<float>::denorm_min();
+    ASSERT_TRUE(File().Write(settings));
+    // The 15-digit form lies just above the largest float and rounds back to it.
+    EXPECT_NE(Contents().find("\nVehicleSpeedScale=3.40282346638529e+38\n"), std::string::npos);
+    Settings again;
+    SettingsState state;
+    ASSERT_TRUE(File().Read(again, true, state));
+    EXPECT_EQ(again.vehicleSpeedScale, kMax);
+    EXPECT_EQ(again.boostChartMin, -kMax);
+    EXPECT_EQ(again.knockWarningThreshold, std::numeric_limits<float>::denorm_min());
+}
+
+TEST_F(SettingsFileTest, ReplacedFileKeepsItsPermissions)
+{
+    Put("[Data]\nBarometer=95\n");
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(Path(), mode);
+    ASSERT_TRUE(File().Write(Settings{}));
+    EXPECT_EQ(fs::status(Path()).permissions(), mode);
+    EXPECT_NE(Contents().find("Barometer=101.300003051758"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, OnceKeysAreReadOnlyAtStartUp)
@@ -317,7 +355,7 @@ TEST_F(SettingsFileTest, FailedWriteReturnsFalseAndKeepsTheOldFile)
 {
     Put("[Data]\nBarometer=95\n");
     Settings settings;
-    fs::create_directory(IniFile::TempPathFor(Path()));
+    const FailingMoveIntoPlace fault;
     EXPECT_FALSE(File().Write(settings));
     EXPECT_FALSE(File().WriteOptions(settings));
     EXPECT_EQ(Contents(), "[Data]\nBarometer=95\n");

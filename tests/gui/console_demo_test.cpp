@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdint>
+
 namespace {
 
 // Saves what the window shows when TALLYHAWK_SCREENSHOTS names a folder, for a person to look at.
@@ -24,6 +26,26 @@ void screenshot(QWidget& window, const char* name)
     if (!folder.isEmpty())
         window.grab().save(
             folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+constexpr int kCheckedFrames = 10;
+
+// The newest frames in the live ring: whole frames of the simulated logger, newest first, each
+// one earlier on the logger's clock than the one after it.
+void checkNewestFrames(const th::ConsoleCore& core)
+{
+    const th::LinkState& link = core.link.state();
+    std::uint32_t later = UINT32_MAX;
+    for (int back = 0; back < kCheckedFrames; ++back) {
+        const std::uint8_t* frame = core.ring.Slot(link.ringIndex - back);
+        QCOMPARE(frame[108], std::uint8_t{0x4C});
+        QCOMPARE(frame[109], std::uint8_t{0xD5});
+        std::uint32_t time = 0;
+        for (int i = 5; i < 9; ++i)
+            time = (time << 8) | frame[i];
+        QVERIFY2(time < later, qPrintable(QString::number(back)));
+        later = time;
+    }
 }
 
 } // namespace
@@ -47,10 +69,11 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(
                 window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
             QCOMPARE(window.statusText(0), QStringLiteral("Connect"));
-            const QRegularExpression rate(QStringLiteral("^(\\d+) Frames/Sec $"));
+            const QRegularExpression rate(QStringLiteral("^\\d+ Frames/Sec $"));
             QTRY_VERIFY_WITH_TIMEOUT(rate.match(window.statusText(1)).hasMatch()
-                    && rate.match(window.statusText(1)).captured(1).toInt() >= 12,
+                    && console.core().link.state().ringFill >= kCheckedFrames,
                 5000);
+            checkNewestFrames(console.core());
             QCOMPARE(window.statusText(2), QStringLiteral("    Monitoring    "));
             QVERIFY(window.monitorButton()->isChecked());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace th {
 
@@ -10,6 +11,7 @@ struct WriteResult {
     bool ok = false;
     std::string fileName; // the target, as given
     std::string reason; // the system's error text
+    std::error_code error; // the system's error, when the system gave one
 
     // "Could not write FILE: REASON" for a failure, empty for success.
     [[nodiscard]] std::string Message() const
