@@ -2,6 +2,7 @@
 
 #include "dash/gauge_table.h"
 #include "frame/display_rules.h"
+#include "settings/settings_apply.h"
 
 namespace th {
 namespace {
@@ -27,8 +28,8 @@ PageVisibility VisibilityFrom(const Settings& settings)
 
 void DropCorrectionChoice(Settings& settings)
 {
-    const bool available = RulesFromSettings(settings).tuneFields;
-    if (!available && settings.lv8Gauge == static_cast<int>(CustomGaugeChoice::AfrCorrection))
+    if (!CorrectionAvailable(settings)
+        && settings.lv8Gauge == static_cast<int>(CustomGaugeChoice::AfrCorrection))
         settings.lv8Gauge = static_cast<int>(CustomGaugeChoice::Lv8);
 }
 

@@ -31,9 +31,7 @@ void ApplyAnalog(AnalogConfig& analog)
 // menu would pick no item at all.
 void ApplyCustomGauge(Settings& settings)
 {
-    const bool correctionAvailable
-        = settings.debug.spoolcraft != 0 || settings.analog.mafRangeIndex == kMafRangeSynthetic;
-    const int limit = correctionAvailable ? kAfrCorrectionGauge : kAfrCorrectionGauge - 1;
+    const int limit = CorrectionAvailable(settings) ? kAfrCorrectionGauge : kAfrCorrectionGauge - 1;
     if (settings.lv8Gauge < 0 || settings.lv8Gauge > limit)
         settings.lv8Gauge = 0;
 }
@@ -51,6 +49,11 @@ void ApplyChartChannels(Settings& settings)
 }
 
 } // namespace
+
+bool CorrectionAvailable(const Settings& settings)
+{
+    return settings.debug.spoolcraft != 0 || settings.analog.mafRangeIndex == kMafRangeSynthetic;
+}
 
 void ApplySettingValues(Settings& settings, SettingsState& state)
 {
