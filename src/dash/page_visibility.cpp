@@ -23,6 +23,7 @@ PageVisibility VisibilityFrom(const Settings& settings)
     shown.ecmAfrCaption = rules.qvr ? "QV-R AFR" : "ECM AFR";
     shown.o2ccCaption = rules.qvr ? "QV-R MAP" : "X-Counts";
     shown.debugFields = rules.debugFields;
+    shown.slipField = rules.slipShown;
     return shown;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/window_shell.h"
 #include "widgets/needle_gauge.h"
 #include "widgets/numeric_input.h"
+#include "widgets/numeric_label.h"
 #include "widgets/strip_chart.h"
 
 #include <QImage>
@@ -201,6 +202,32 @@ private slots:
         QCOMPARE(pages->currentIndex(), 5);
         QTest::keyClick(&rig.window, Qt::Key_F3);
         QCOMPARE(pages->currentIndex(), 3);
+    }
+
+    // "CS%" and its box are there only when a gear ratio is set: hidden with the three at 0
+    // (the defaults), shown as soon as any one is set, hidden again when all are 0.
+    void slipFieldFollowsTheGearRatios()
+    {
+        Rig rig;
+        rig.window.pages()->setCurrentIndex(th::MainWindow::GraphPage);
+        rig.core->session.IdleUpdate(); // the charts and read-outs set up
+        auto* slip = rig.window.findChild<th::NumericLabel*>(QStringLiteral("NumLabG2A"));
+        QVERIFY(slip != nullptr);
+        QVERIFY(!slip->isVisible());
+        // For looking at the page: TALLYHAWK_SCREENSHOT_DIR=/tmp
+        const QString shots = qEnvironmentVariable("TALLYHAWK_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            rig.window.grab().save(shots + QStringLiteral("/graph_page_defaults.png"));
+        th::Settings& settings = rig.core->settings;
+        for (float* ratio :
+            {&settings.ratioLowGear, &settings.ratioMidGear, &settings.ratioHighGear}) {
+            *ratio = 2.5f;
+            rig.core->session.AnalogSetup(); // what taking the analog window's values runs
+            QVERIFY(slip->isVisible());
+            *ratio = 0.0f;
+            rig.core->session.AnalogSetup();
+            QVERIFY(!slip->isVisible());
+        }
     }
 
     void keypadDigitsArriveAsDigitsInANumericInput()
