@@ -3,6 +3,9 @@
 #include "frame/analog_derived.h"
 #include "frame/channel_catalogue.h"
 #include "link/frame_rate.h"
+#include "link/port_discovery.h"
+
+#include <algorithm>
 
 namespace th {
 
@@ -13,6 +16,13 @@ void ApplyFrameRate(CommSettings& comm)
 {
     if (comm.frameRate < kFrameRateMin)
         comm.frameRate = kFrameRateMin;
+}
+
+// The port box shows Port + 1 and its change handler runs on what it shows: a Port outside
+// the box's range becomes the port the box then shows, so the box and the file agree.
+void ApplyPort(CommSettings& comm)
+{
+    (void)CSpinEdit1Change(std::min(comm.port, kPortBoxMax) + 1, comm);
 }
 
 void ApplyAnalog(AnalogConfig& analog)
@@ -57,6 +67,7 @@ bool CorrectionAvailable(const Settings& settings)
 
 void ApplySettingValues(Settings& settings, SettingsState& state)
 {
+    ApplyPort(settings.comm);
     ApplyFrameRate(settings.comm);
     ApplyAnalog(settings.analog);
     ApplyCustomGauge(settings);

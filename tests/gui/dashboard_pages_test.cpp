@@ -8,6 +8,7 @@
 #include "record/console_core.h"
 #include "sim/sim_serial_port.h"
 #include "sim/virtual_clock.h"
+#include "ui/config_page.h"
 #include "ui/console_controller.h"
 #include "ui/gauge_page.h"
 #include "ui/graph_page.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -228,6 +230,23 @@ private slots:
             rig.core->session.AnalogSetup();
             QVERIFY(!slip->isVisible());
         }
+    }
+
+    // The port box steps past 256 to the change handler's wrap: it shows 1, and port 1 is
+    // what the settings write.
+    void portBoxWrapsFromTheLastPortToTheFirst()
+    {
+        Rig rig;
+        QSpinBox* box = rig.controller.configPage()->portBox();
+        box->setValue(256);
+        QCOMPARE(rig.core->settings.comm.port, 255);
+        box->stepUp();
+        QCOMPARE(box->value(), 1);
+        QCOMPARE(rig.core->settings.comm.port, 0);
+        rig.core->commands.Shutdown();
+        QFile ini(rig.dir.filePath(QStringLiteral("console.INI")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("\nPort=0\n"));
     }
 
     void keypadDigitsArriveAsDigitsInANumericInput()
