@@ -175,7 +175,8 @@ void LogCommands::finishLoad()
     FinishLoad(state_, parts_.store.Bytes());
     ChartModel& charts = parts_.charts;
     charts.Scroll1Change(ReviewScroll::HomePosition(), parts_.recorder.Mode());
-    parts_.session.TimeZeroAt(static_cast<std::uint32_t>(charts.ViewPosition()));
+    parts_.recorder.SetTimeOrigin(LoadedTimeOrigin(parts_.store.Bytes()));
+    parts_.session.LoadReviewFrame(static_cast<std::uint32_t>(charts.ViewPosition()));
     const std::uint32_t count = parts_.store.RecordCount();
     if (count >= static_cast<std::uint32_t>(kReviewWindow))
         charts.ShowScrollBar(static_cast<int>(count) - kReviewWindow);
