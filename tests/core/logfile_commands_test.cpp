@@ -369,6 +369,28 @@ TEST_F(LogCommandsTest, DroppedFiles)
         << "the title stays the connected logger's";
 }
 
+// Saving a loaded log with no logger identified since start: the calibration read opens the
+// port, finds no firmware that carries a calibration and says so once; the file is written
+// without a calibration block.
+TEST_F(LogCommandsTest, SaveWithNoLoggerIdentifiedSaysWhyTheCalibrationIsMissing)
+{
+    WriteAll(dir / "three.dat", SmallLog(3, 0));
+    ASSERT_TRUE(core.logCommands.BeginLoad());
+    ASSERT_EQ(core.logCommands.Load(dir / "three.dat"), LoadOutcome::Action::Loaded);
+    ASSERT_EQ(core.link.state().loggerVersion, 0.0f);
+    ASSERT_TRUE(shell.messages.empty());
+
+    ASSERT_TRUE(core.logCommands.BeginSave());
+    ASSERT_TRUE(core.logCommands.Save(dir / "saved.dat", SaveFileType::Dat).ok);
+    const std::vector<std::pair<std::string, std::string>> shown{
+        {"Version  mismatch.  Please reflash the Tallyhawk", "Error"}};
+    EXPECT_EQ(shell.messages, shown);
+    const std::vector<std::uint8_t> file = ReadAll(dir / "saved.dat");
+    ASSERT_EQ(file.size(), 1024 + 3 * kRecordSize) << "no calibration block";
+    EXPECT_EQ(file[64], 0) << "calibration flag";
+    EXPECT_EQ(view.logName, "saved.dat");
+}
+
 // tallyhawk-log export loads a log as the console's Load does, so its text is the console's
 // after Load to the byte, times counted from the first frame although the logger's clock ran
 // before the recording.
