@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "cal_commands.h"
 #include "frame/frame_layout.h"
+#include "logfile/load_command.h"
 #include "logfile/log_loader.h"
 #include "logfile/save_range.h"
 #include "logfile/text_export.h"
@@ -53,7 +54,8 @@ stored with it, the number of frame records and the duration from the frame time
 )"},
     {"export", R"(Usage: tallyhawk-log export FILE.dat OUT.csv [--settings INI] [--from N] [--to M]
 
-Writes the same text export as the console's Save as CSV: twelve columns per frame.
+Writes the same text export as the console's Save as CSV after loading the log: twelve
+columns per frame, times counted from the first frame of the log.
 The conversions use the settings of INI (the console's settings file; defaults without it),
 then the analog configuration stored in the log, as loading the log in the console does.
 --from N and --to M choose frames N up to M-1 (default: all frames).
@@ -91,18 +93,56 @@ bool WantsHelp(std::span<const std::string_view> args)
     return false;
 }
 
-// Loads a log; a file whose header or calibration block is incomplete is refused. Lesser
-// problems are reported and the log is used as far as it goes.
-std::optional<int> LoadForTool(std::string_view path, Log& log, std::ostream& err)
+// A file whose header or calibration block is incomplete is refused. Lesser problems are
+// reported and the log is used as far as it goes.
+std::optional<int> CheckLoaded(const LoadResult& result, std::ostream& err)
 {
-    log.result = LoadLogFile(fs::path(path), log.header, log.store);
-    const std::string status = log.result.StatusText();
-    if (!log.result.opened || !log.result.HeaderComplete()
-        || (log.result.calibrationFlag && !log.result.calibrationComplete)
-        || !log.result.error.empty())
+    const std::string status = result.StatusText();
+    if (!result.opened || !result.HeaderComplete()
+        || (result.calibrationFlag && !result.calibrationComplete) || !result.error.empty())
         return InputError(err, status);
     if (!status.empty())
         err << "tallyhawk-log: warning: " << status << '\n';
+    return std::nullopt;
+}
+
+std::optional<int> LoadForTool(std::string_view path, Log& log, std::ostream& err)
+{
+    log.result = LoadLogFile(fs::path(path), log.header, log.store);
+    return CheckLoaded(log.result, err);
+}
+
+// A log for export, loaded as the console's Load command loads it: the log's analog
+// configuration over the settings, the final steps, and the time zero at the first frame.
+struct ConsoleLoad {
+    LogFileState state;
+    SettingsState settingsState;
+    CalibrationState calibration;
+    std::vector<std::uint8_t> store = std::vector<std::uint8_t>(kLogStoreBytes);
+    LoadResult result;
+    float timeOrigin = 0.0f;
+
+    [[nodiscard]] std::span<const std::uint8_t> Records() const
+    {
+        return std::span(store).first(result.recordCount * kLogRecordSize);
+    }
+};
+
+std::optional<int> LoadAsConsole(
+    std::string_view path, Settings& settings, ConsoleLoad& log, std::ostream& err)
+{
+    // The console converts such a file instead of loading it.
+    if (IsXdlName(path))
+        return InputError(err, std::string(path) + " is an .xdl file: convert it with convert-xdl");
+    LoadTargets targets{log.state, settings, log.settingsState, log.calibration, log.store};
+    const LoadOutcome outcome = LoadChosenLog(fs::path(path), LoadKind::Dialog, targets, {});
+    if (outcome.action == LoadOutcome::Action::Missing)
+        return InputError(err, "Could not open " + std::string(path) + ": no such file");
+    log.result = outcome.load;
+    if (const auto failed = CheckLoaded(log.result, err))
+        return failed;
+    FinishLoad(log.state, log.store);
+    log.timeOrigin = LoadedTimeOrigin(log.store);
     return std::nullopt;
 }
 
@@ -247,18 +287,16 @@ int Export(std::span<const std::string_view> args, std::ostream& err)
     Settings settings;
     if (const auto failed = ReadToolSettings(parsed, settings, err))
         return *failed;
-    Log log;
-    if (const auto failed = LoadForTool(parsed.input, log, err))
+    ConsoleLoad log;
+    if (const auto failed = LoadAsConsole(parsed.input, settings, log, err))
         return *failed;
-    if (log.header.AnalogFlag())
-        log.header.ApplyAnalogTo(settings.analog);
     const std::size_t count = log.result.recordCount;
     const FrameRange range{
         std::min(parsed.from.value_or(0), count), std::min(parsed.to.value_or(count), count)};
     if (range.last < range.first)
         return UsageError(err, "--from is after --to");
     const WriteResult written
-        = WriteTextExport(fs::path(parsed.output), log.Records(), range, settings, 0.0f);
+        = WriteTextExport(fs::path(parsed.output), log.Records(), range, settings, log.timeOrigin);
     if (!written.ok)
         return InputError(err, written.Message());
     return kExitOk;

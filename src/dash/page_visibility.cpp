@@ -2,6 +2,7 @@
 
 #include "dash/gauge_table.h"
 #include "frame/display_rules.h"
+#include "settings/settings_apply.h"
 
 namespace th {
 namespace {
@@ -22,13 +23,14 @@ PageVisibility VisibilityFrom(const Settings& settings)
     shown.ecmAfrCaption = rules.qvr ? "QV-R AFR" : "ECM AFR";
     shown.o2ccCaption = rules.qvr ? "QV-R MAP" : "X-Counts";
     shown.debugFields = rules.debugFields;
+    shown.slipField = rules.slipShown;
     return shown;
 }
 
 void DropCorrectionChoice(Settings& settings)
 {
-    const bool available = RulesFromSettings(settings).tuneFields;
-    if (!available && settings.lv8Gauge == static_cast<int>(CustomGaugeChoice::AfrCorrection))
+    if (!CorrectionAvailable(settings)
+        && settings.lv8Gauge == static_cast<int>(CustomGaugeChoice::AfrCorrection))
         settings.lv8Gauge = static_cast<int>(CustomGaugeChoice::Lv8);
 }
 

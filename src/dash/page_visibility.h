@@ -19,6 +19,7 @@ struct PageVisibility {
     // The debug fields of the Data page, plus nlMAF_Ctr, nlNTPSLD, nlAstlTimer and the texts
     // "Anti-Stall Active" and "MAF Lock Active".
     bool debugFields = false;
+    bool slipField = false; // NumLabG2A ("CS%") on the Graph page: any gear ratio set
 };
 
 [[nodiscard]] PageVisibility VisibilityFrom(const Settings& settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "settings/settings_apply.h"
 
 namespace th {
 
@@ -22,7 +23,7 @@ struct DisplayRules {
     DisplayRules rules;
     rules.spoolcraft = settings.debug.spoolcraft != 0;
     rules.mafRange3 = settings.analog.mafRangeIndex == 3;
-    rules.tuneFields = rules.spoolcraft || rules.mafRange3;
+    rules.tuneFields = CorrectionAvailable(settings);
     rules.afterstartShown = rules.tuneFields;
     rules.afterstartIsEthanol = !rules.spoolcraft && rules.mafRange3;
     rules.debugFields = settings.debug.debugModeEnabled;

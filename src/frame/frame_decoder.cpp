@@ -4,6 +4,7 @@
 #include "frame/conversion_id.h"
 #include "frame/float_ops.h"
 #include "frame/frame_layout.h"
+#include "frame/frame_time.h"
 #include "frame/number_format.h"
 
 #include <algorithm>
@@ -89,10 +90,7 @@ void FrameDecoder::DecodeTuneFields(const std::uint8_t* frame, const DisplayRule
 
 void FrameDecoder::DecodeElapsed(const std::uint8_t* frame, OperatingMode mode, float timeOrigin)
 {
-    // The count becomes a float first, then the product is rounded: past 2^24 ms of logger
-    // uptime this drops digits, exactly as every other reader of these frames does.
-    const auto milliseconds = static_cast<float>(ReadU32(frame, frame_byte::kFrameTime));
-    decoded_.live.frameTime = MulF(milliseconds, 0.001);
+    decoded_.live.frameTime = FrameTimeSeconds(frame);
     ElapsedTime& elapsed = decoded_.elapsed;
     elapsed.shown = !IsPolling(mode);
     if (!elapsed.shown) {

@@ -1,6 +1,9 @@
 #include "logfile/load_command.h"
 
+#include "frame/frame_time.h"
 #include "logfile/file_names.h"
+#include "logfile/log_format.h"
+#include "record/review_scroll.h"
 
 #include <cctype>
 #include <system_error>
@@ -84,6 +87,12 @@ void FinishLoad(LogFileState& state, std::span<std::uint8_t> store)
     state.CommentFromHeader();
     RecomputeDutyRatios(store);
     state.busy = false;
+}
+
+float LoadedTimeOrigin(std::span<const std::uint8_t> store)
+{
+    const auto first = static_cast<std::size_t>(ReviewScroll::HomePosition()) * kLogRecordSize;
+    return FrameTimeSeconds(store.subspan(first, kLogRecordSize).data());
 }
 
 std::optional<std::string> DroppedLogFile(std::span<const std::string> files, OperatingMode mode)

@@ -60,6 +60,10 @@ struct LoadOutcome {
 // then redraws the review from frame 0.
 void FinishLoad(LogFileState& state, std::span<std::uint8_t> store);
 
+// The time zero a load sets: the time of the frame the review then shows first, the store's
+// first record. Exports made after a load count their time from it.
+[[nodiscard]] float LoadedTimeOrigin(std::span<const std::uint8_t> store);
+
 // Of the files dropped on the main window, the one to load: the last, when its extension is
 // ".dat" in any case and the mode is Review.
 [[nodiscard]] std::optional<std::string> DroppedLogFile(

@@ -22,9 +22,9 @@ LogCommands::LogCommands(const Parts& parts)
 
 CalibrationReader LogCommands::calibrationReader()
 {
+    // Also with no logger identified since start: the read then opens the port and says why
+    // it cannot read (no logger, or firmware without a calibration) before the file is written.
     Link& link = parts_.link;
-    if (link.state().loggerSerial == 0)
-        return {};
     return [this, &link](std::span<std::uint8_t, kCalReadSize> into) {
         const PortHold hold(link.portOwner());
         return ReadCalibration(link.port(), parts_.shell, parts_.settings.comm,
@@ -175,7 +175,8 @@ void LogCommands::finishLoad()
     FinishLoad(state_, parts_.store.Bytes());
     ChartModel& charts = parts_.charts;
     charts.Scroll1Change(ReviewScroll::HomePosition(), parts_.recorder.Mode());
-    parts_.session.TimeZeroAt(static_cast<std::uint32_t>(charts.ViewPosition()));
+    parts_.recorder.SetTimeOrigin(LoadedTimeOrigin(parts_.store.Bytes()));
+    parts_.session.LoadReviewFrame(static_cast<std::uint32_t>(charts.ViewPosition()));
     const std::uint32_t count = parts_.store.RecordCount();
     if (count >= static_cast<std::uint32_t>(kReviewWindow))
         charts.ShowScrollBar(static_cast<int>(count) - kReviewWindow);

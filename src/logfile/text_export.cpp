@@ -5,6 +5,7 @@
 #include "frame/converter.h"
 #include "frame/float_ops.h"
 #include "frame/frame_layout.h"
+#include "frame/frame_time.h"
 #include "logfile/export_number.h"
 #include "logfile/log_format.h"
 
@@ -46,8 +47,7 @@ void AppendNumber(std::string& out, float value)
 
 float FrameSeconds(const std::uint8_t* record, float timeZeroOffset)
 {
-    const auto ms = static_cast<float>(ReadU32(record, frame_byte::kFrameTime));
-    return SubF(MulF(ms, 0.001), timeZeroOffset);
+    return SubF(FrameTimeSeconds(record), timeZeroOffset);
 }
 
 } // namespace

@@ -1,13 +1,9 @@
 #include "record/chart_channels.h"
 
-#include "settings/settings.h"
-
 #include <algorithm>
 
 namespace th {
 namespace {
-
-constexpr int kCorrectionMafRange = 3;
 
 bool InCatalogue(int n)
 {
@@ -15,11 +11,6 @@ bool InCatalogue(int n)
 }
 
 } // namespace
-
-bool CorrectionAvailable(const Settings& settings)
-{
-    return settings.debug.spoolcraft != 0 || settings.analog.mafRangeIndex == kCorrectionMafRange;
-}
 
 std::size_t ChartChannels::Index(int c)
 {
@@ -29,7 +20,7 @@ std::size_t ChartChannels::Index(int c)
 void ChartChannels::SetChannels(const std::array<int, kChartCount>& channels)
 {
     for (std::size_t c = 0; c < channel_.size(); ++c)
-        channel_[c] = InCatalogue(channels[c]) ? channels[c] : 0;
+        channel_[c] = channels[c] >= 0 && channels[c] < count_ ? channels[c] : 0;
 }
 
 bool ChartChannels::TakeChange(int c)

@@ -7,19 +7,14 @@
 
 namespace th {
 
-struct Settings;
-
 // Without the air/fuel correction channel (the last one) the charts offer one fewer.
 inline constexpr int kChannelsWithoutCorrection = kCatalogueSize - 1;
-
-// The air/fuel correction channel is offered with the debug key set or MAF display range 3.
-[[nodiscard]] bool CorrectionAvailable(const Settings& settings);
 
 // Which catalogue channel each chart shows, which one it was last set up for, and how many
 // channels the charts offer.
 class ChartChannels {
 public:
-    // From the settings at start; an id outside the catalogue becomes channel 0.
+    // From the settings at start; an id the charts do not offer becomes channel 0.
     void SetChannels(const std::array<int, kChartCount>& channels);
 
     [[nodiscard]] int Channel(int c) const { return channel_[Index(c)]; }

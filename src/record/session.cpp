@@ -15,6 +15,7 @@
 #include "record/recorder.h"
 #include "record/recording_triggers.h"
 #include "record/session_view.h"
+#include "settings/settings_apply.h"
 #include "settings/settings_file.h"
 
 namespace th {
@@ -118,6 +119,10 @@ void Session::ReadSettings(bool firstCall)
 {
     (void)parts_.settingsFile.Read(parts_.settings, firstCall, parts_.settingsState);
     AnalogSetup();
+    // The chart keys are read once, after the gauge set-up has said which channels the charts
+    // offer: a channel not offered becomes channel 0.
+    if (firstCall)
+        parts_.charts.Channels().SetChannels(parts_.settings.graphChannel);
     parts_.view.settingsApplied();
 }
 

@@ -3,6 +3,7 @@
 #include "frame/analog_derived.h"
 #include "frame/channel_catalogue.h"
 #include "link/frame_rate.h"
+#include "link/port_discovery.h"
 
 #include <algorithm>
 
@@ -17,10 +18,11 @@ void ApplyFrameRate(CommSettings& comm)
         comm.frameRate = kFrameRateMin;
 }
 
-// The port number is the stored value + 1: a value from the file must leave room for that.
+// The port box shows Port + 1 and its change handler runs on what it shows: a Port outside
+// the box's range becomes the port the box then shows, so the box and the file agree.
 void ApplyPort(CommSettings& comm)
 {
-    comm.port = std::clamp(comm.port, 0, kPortMax);
+    (void)CSpinEdit1Change(std::min(comm.port, kPortBoxMax) + 1, comm);
 }
 
 void ApplyAnalog(AnalogConfig& analog)
@@ -39,9 +41,7 @@ void ApplyAnalog(AnalogConfig& analog)
 // menu would pick no item at all.
 void ApplyCustomGauge(Settings& settings)
 {
-    const bool correctionAvailable
-        = settings.debug.spoolcraft != 0 || settings.analog.mafRangeIndex == kMafRangeSynthetic;
-    const int limit = correctionAvailable ? kAfrCorrectionGauge : kAfrCorrectionGauge - 1;
+    const int limit = CorrectionAvailable(settings) ? kAfrCorrectionGauge : kAfrCorrectionGauge - 1;
     if (settings.lv8Gauge < 0 || settings.lv8Gauge > limit)
         settings.lv8Gauge = 0;
 }
@@ -60,10 +60,15 @@ void ApplyChartChannels(Settings& settings)
 
 } // namespace
 
+bool CorrectionAvailable(const Settings& settings)
+{
+    return settings.debug.spoolcraft != 0 || settings.analog.mafRangeIndex == kMafRangeSynthetic;
+}
+
 void ApplySettingValues(Settings& settings, SettingsState& state)
 {
-    ApplyFrameRate(settings.comm);
     ApplyPort(settings.comm);
+    ApplyFrameRate(settings.comm);
     ApplyAnalog(settings.analog);
     ApplyCustomGauge(settings);
     ApplyChartChannels(settings);

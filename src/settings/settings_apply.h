@@ -9,8 +9,10 @@ namespace th {
 inline constexpr int kMaxSmoothing = 3;
 inline constexpr int kAfrCorrectionGauge = 4; // custom gauge item of the Spoolcraft variant
 inline constexpr int kMafRangeSynthetic = 3;
-// "Port" is the port number minus 1; the port number box shows 1 ... 256.
-inline constexpr int kPortMax = 255;
+
+// The air/fuel correction channel (chart channel 22, custom gauge choice 4) is there only with
+// the Spoolcraft debug key or MAF display range 3: every place that offers it asks here.
+[[nodiscard]] bool CorrectionAvailable(const Settings& settings);
 
 // The value side of applying the settings, after every read and whenever a settings window
 // takes its values: brings every value into the range its users can take and clears the

@@ -1,6 +1,7 @@
 #include "ui/config_page.h"
 
 #include "frame/sensor_lists.h"
+#include "link/port_discovery.h"
 #include "settings/settings.h"
 #include "ui/log_file_group.h"
 #include "ui/qt_text.h"
@@ -68,7 +69,8 @@ QWidget* ConfigPage::buildPortGroup()
     auto* grid = new QGridLayout(box);
     cbAutoPort_ = new QCheckBox(QStringLiteral("Automatic"), box);
     cbAutoPort_->setObjectName(QStringLiteral("cbAutoPort"));
-    CSpinEdit1_ = makeSpinBox("CSpinEdit1", 1, 256, box);
+    // One step past the last port, so the up arrow reaches the change handler's wrap to 1.
+    CSpinEdit1_ = makeSpinBox("CSpinEdit1", kPortBoxMin, kPortBoxMax + 1, box);
     // Arrows only: a typed number could name a port that is not there.
     CSpinEdit1_->findChild<QLineEdit*>()->setReadOnly(true);
     portDevice_ = new QLabel(box);

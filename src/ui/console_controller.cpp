@@ -53,7 +53,6 @@ void ConsoleController::attach(ConsoleCore& core)
     connectButtons();
     connectConfigPage();
     connect(window_.pages(), &QTabWidget::currentChanged, this, [this] { views_.showFrame(); });
-    core.charts.Channels().SetChannels(core.settings.graphChannel);
     core.charts.ClearCharts();
     gaugePage_->showFaces();
     core.session.ReviewCommand();

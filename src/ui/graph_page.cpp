@@ -99,6 +99,11 @@ void GraphPage::showSlip(const QString& text)
     NumLabG2A_->setValueText(text);
 }
 
+void GraphPage::showSlipField(bool shown)
+{
+    NumLabG2A_->setVisible(shown);
+}
+
 void GraphPage::showScroll(const ReviewScroll& scroll)
 {
     const QSignalBlocker quiet(ScrollBar1_);

@@ -36,6 +36,8 @@ public:
 
     // The converter slip read-out "CS%".
     void showSlip(const QString& text);
+    // The read-out and its caption are there only when a gear ratio is set.
+    void showSlipField(bool shown);
     // Mirrors the review scroll bar's state without reporting it back as a move.
     void showScroll(const ReviewScroll& scroll);
 

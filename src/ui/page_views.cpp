@@ -111,6 +111,7 @@ void PageViews::showScroll(const ReviewScroll& scroll)
 void PageViews::applyVisibility(const PageVisibility& visibility)
 {
     pages_.gauge->applyVisibility(visibility);
+    pages_.graph->showSlipField(visibility.slipField);
 }
 
 void PageViews::showPortDevice()

@@ -4,6 +4,8 @@
 #include "file_bytes.h"
 #include "quiet_view.h"
 
+#include "frame/frame_layout.h"
+#include "log_tool.h"
 #include "logfile/log_commands.h"
 #include "record/console_core.h"
 #include "sim/sim_serial_port.h"
@@ -16,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace th {
@@ -31,6 +35,11 @@ std::string TestName()
 
 using filetest::ReadAll;
 using filetest::WriteAll;
+
+std::vector<std::uint8_t> Bytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
 
 class LogView final : public linktest::QuietSessionView {
 public:
@@ -358,6 +367,64 @@ TEST_F(LogCommandsTest, DroppedFiles)
     EXPECT_FALSE(core.settingsState.analogFromLog) << "a drop applies no header fields";
     EXPECT_EQ(core.link.state().titleText.rfind("Tallyhawk Console   TK-Max/R7", 0), 0u)
         << "the title stays the connected logger's";
+}
+
+// Saving a loaded log with no logger identified since start: the calibration read opens the
+// port, finds no firmware that carries a calibration and says so once; the file is written
+// without a calibration block.
+TEST_F(LogCommandsTest, SaveWithNoLoggerIdentifiedSaysWhyTheCalibrationIsMissing)
+{
+    WriteAll(dir / "three.dat", SmallLog(3, 0));
+    ASSERT_TRUE(core.logCommands.BeginLoad());
+    ASSERT_EQ(core.logCommands.Load(dir / "three.dat"), LoadOutcome::Action::Loaded);
+    ASSERT_EQ(core.link.state().loggerVersion, 0.0f);
+    ASSERT_TRUE(shell.messages.empty());
+
+    ASSERT_TRUE(core.logCommands.BeginSave());
+    ASSERT_TRUE(core.logCommands.Save(dir / "saved.dat", SaveFileType::Dat).ok);
+    const std::vector<std::pair<std::string, std::string>> shown{
+        {"Version  mismatch.  Please reflash the Tallyhawk", "Error"}};
+    EXPECT_EQ(shell.messages, shown);
+    const std::vector<std::uint8_t> file = ReadAll(dir / "saved.dat");
+    ASSERT_EQ(file.size(), 1024 + 3 * kRecordSize) << "no calibration block";
+    EXPECT_EQ(file[64], 0) << "calibration flag";
+    EXPECT_EQ(view.logName, "saved.dat");
+}
+
+// tallyhawk-log export loads a log as the console's Load does, so its text is the console's
+// after Load to the byte, times counted from the first frame although the logger's clock ran
+// before the recording.
+TEST_F(LogCommandsTest, ToolExportIsTheConsolesExportAfterLoad)
+{
+    const fs::path ini = dir / "console.INI";
+    WriteAll(ini, Bytes("[Data]\nBarometer=95.5\n[AnalogChannels]\nAnalog2=3\n"));
+    core.session.ReadSettings(true);
+    record(40);
+    ASSERT_GT(ReadU32(core.store.Record(0).data(), frame_byte::kFrameTime), 500u);
+    ASSERT_TRUE(core.logCommands.BeginSave());
+    ASSERT_TRUE(core.logCommands.Save(dir / "run.dat", SaveFileType::Dat).ok);
+
+    // A later start with another analog configuration; the log brings its own back.
+    WriteAll(ini, Bytes("[Data]\nBarometer=95.5\n[AnalogChannels]\nAnalog2=0\n"));
+    core.session.ReadSettings(true);
+    forgetStore();
+    ASSERT_TRUE(core.logCommands.BeginLoad());
+    ASSERT_EQ(core.logCommands.Load(dir / "run.dat"), LoadOutcome::Action::Loaded);
+    ASSERT_EQ(core.settings.analog.sensorType[1], 3);
+    ASSERT_TRUE(core.logCommands.BeginSave());
+    ASSERT_TRUE(core.logCommands.Save(dir / "console.csv", SaveFileType::Csv).ok);
+
+    const std::string log = (dir / "run.dat").string();
+    const std::string csv = (dir / "tool.csv").string();
+    const std::string settings = ini.string();
+    const std::vector<std::string_view> args{"export", log, csv, "--settings", settings};
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(log_tool::Run(args, out, err), log_tool::kExitOk) << err.str();
+    const std::vector<std::uint8_t> console = ReadAll(dir / "console.csv");
+    EXPECT_EQ(ReadAll(dir / "tool.csv"), console);
+    const std::string text(console.begin(), console.end());
+    EXPECT_EQ(text.substr(text.find('\n') + 1, 7), "0.00 , ") << text.substr(0, 300);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "record/chart_model.h"
 #include "record_test_fakes.h"
 #include "settings/settings.h"
+#include "settings/settings_apply.h"
 
 #include <gtest/gtest.h>
 

@@ -148,6 +148,23 @@ TEST_F(SettingsFileTest, IntegerKeysTakeHexAndSignedText)
     EXPECT_TRUE(settings.autoConnect);
 }
 
+// The port box shows Port + 1 within 1-256 and wraps what lies above to 1: a Port it cannot
+// show becomes port 1, so the box and the next write agree.
+TEST_F(SettingsFileTest, PortOutsideTheBoxBecomesTheFirstPort)
+{
+    const struct {
+        const char* text;
+        int port;
+    } cases[] = {
+        {"[Comm]\nPort=255\n", 255},
+        {"[Comm]\nPort=256\n", 0},
+        {"[Comm]\nPort=-1\n", 0},
+        {"[Comm]\nPort=2147483647\n", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadFrom(c.text).comm.port, c.port) << c.text;
+}
+
 TEST_F(SettingsFileTest, EveryKeyReachesItsOwnField)
 {
     const Settings s = ReadFrom(Fixture("settings_hand_edited.ini"));

@@ -8,6 +8,7 @@
 #include "record/console_core.h"
 #include "sim/sim_serial_port.h"
 #include "sim/virtual_clock.h"
+#include "ui/config_page.h"
 #include "ui/console_controller.h"
 #include "ui/gauge_page.h"
 #include "ui/graph_page.h"
@@ -15,12 +16,14 @@
 #include "ui/window_shell.h"
 #include "widgets/needle_gauge.h"
 #include "widgets/numeric_input.h"
+#include "widgets/numeric_label.h"
 #include "widgets/strip_chart.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -201,6 +204,49 @@ private slots:
         QCOMPARE(pages->currentIndex(), 5);
         QTest::keyClick(&rig.window, Qt::Key_F3);
         QCOMPARE(pages->currentIndex(), 3);
+    }
+
+    // "CS%" and its box are there only when a gear ratio is set: hidden with the three at 0
+    // (the defaults), shown as soon as any one is set, hidden again when all are 0.
+    void slipFieldFollowsTheGearRatios()
+    {
+        Rig rig;
+        rig.window.pages()->setCurrentIndex(th::MainWindow::GraphPage);
+        rig.core->session.IdleUpdate(); // the charts and read-outs set up
+        auto* slip = rig.window.findChild<th::NumericLabel*>(QStringLiteral("NumLabG2A"));
+        QVERIFY(slip != nullptr);
+        QVERIFY(!slip->isVisible());
+        // For looking at the page: TALLYHAWK_SCREENSHOT_DIR=/tmp
+        const QString shots = qEnvironmentVariable("TALLYHAWK_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            rig.window.grab().save(shots + QStringLiteral("/graph_page_defaults.png"));
+        th::Settings& settings = rig.core->settings;
+        for (float* ratio :
+            {&settings.ratioLowGear, &settings.ratioMidGear, &settings.ratioHighGear}) {
+            *ratio = 2.5f;
+            rig.core->session.AnalogSetup(); // what taking the analog window's values runs
+            QVERIFY(slip->isVisible());
+            *ratio = 0.0f;
+            rig.core->session.AnalogSetup();
+            QVERIFY(!slip->isVisible());
+        }
+    }
+
+    // The port box steps past 256 to the change handler's wrap: it shows 1, and port 1 is
+    // what the settings write.
+    void portBoxWrapsFromTheLastPortToTheFirst()
+    {
+        Rig rig;
+        QSpinBox* box = rig.controller.configPage()->portBox();
+        box->setValue(256);
+        QCOMPARE(rig.core->settings.comm.port, 255);
+        box->stepUp();
+        QCOMPARE(box->value(), 1);
+        QCOMPARE(rig.core->settings.comm.port, 0);
+        rig.core->commands.Shutdown();
+        QFile ini(rig.dir.filePath(QStringLiteral("console.INI")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("\nPort=0\n"));
     }
 
     void keypadDigitsArriveAsDigitsInANumericInput()
