@@ -25,11 +25,8 @@ CalibrationReader LogCommands::calibrationReader()
     Link& link = parts_.link;
     if (link.state().loggerSerial == 0)
         return {};
-    return [this, &link](std::span<std::uint8_t, kCalReadSize> into) {
-        const PortHold hold(link.portOwner());
-        return ReadCalibration(link.port(), parts_.shell, parts_.settings.comm,
-                   link.state().loggerVersion, into)
-            > 0;
+    return [&link](std::span<std::uint8_t, kCalReadSize> into) {
+        return link.ReadLoggerCalibration(into) > 0;
     };
 }
 

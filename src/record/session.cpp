@@ -56,14 +56,19 @@ int Session::autoRecordHold() const
 
 void Session::MonitorCommand()
 {
-    SerialPort& port = link_->port();
-    if (!port.isOpen() && link_->OpenLoggerPort() == 0) {
+    switch (link_->EnsurePortOpen()) {
+    case PortResult::Open:
+        break;
+    case PortResult::Busy:
+        parts_.shell.beep(); // another exchange holds the port
+        return;
+    case PortResult::NoLogger:
         NoLoggerSignal(parts_.shell);
         return;
     }
     int ringFill = link_->state().ringFill;
     const MonitorOutcome outcome
-        = parts_.recorder.Monitor(link_->atStart() && !port.isOpen(), ringFill);
+        = parts_.recorder.Monitor(link_->atStart() && !link_->portOpen(), ringFill);
     if (outcome == MonitorOutcome::LeftRecording)
         return;
     ChartModel& charts = parts_.charts;
@@ -85,8 +90,9 @@ void Session::ReviewCommand()
     const ReviewOutcome outcome = parts_.recorder.Review(
         link.ringIndex, link.ringFill, parts_.settings.quickSave.autosaveAfterRecording);
     link_->ResetForReview();
+    // A Review from inside the tick (link lost, store full) saves once the tick has returned.
     if (outcome.autosave)
-        autosave_->AutosaveAfterRecording();
+        link_->whenFree([this] { autosave_->AutosaveAfterRecording(); });
     ChartModel& charts = parts_.charts;
     if (outcome.showScrollBar)
         charts.ShowScrollBar(outcome.scrollMaximum);
