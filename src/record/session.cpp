@@ -165,32 +165,6 @@ void Session::ShowScroll()
     parts_.view.showScroll(parts_.charts.Scroll());
 }
 
-void Session::ChartLeftClick(int chart, double x)
-{
-    ShowCursorFrame(parts_.charts.MouseLeft(chart, x, mode()));
-}
-
-void Session::ChartCursorDragged(int chart, double x)
-{
-    ShowCursorFrame(parts_.charts.CursorDrag(chart, x, mode()));
-}
-
-void Session::ChartScrolled(int position)
-{
-    parts_.charts.Scroll1Change(position, mode());
-    ShowScroll();
-}
-
-ChannelMenu Session::ChartMenu(int chart)
-{
-    return parts_.charts.OpenChannelMenu(chart, CorrectionAvailable(parts_.settings));
-}
-
-void Session::ChartMenuClick(int tag)
-{
-    parts_.charts.ChartMenuClick(tag);
-}
-
 void Session::autoRecordHoldStep()
 {
     parts_.recorder.HoldStep();
