@@ -34,17 +34,24 @@ KeyOutcome ConsoleCommands::KeyDown(const KeyInput& input, KeyContext context)
     return outcome;
 }
 
-bool ConsoleCommands::TouchesPort(CommandId id)
+void ConsoleCommands::Execute(const Command& command)
+{
+    if (OpensWindow(command.id)) {
+        // A window never opens inside an exchange's wait: it opens once the exchange returned.
+        parts_.link.whenFree([this, command] { run(command); });
+        return;
+    }
+    run(command);
+}
+
+bool ConsoleCommands::OpensWindow(CommandId id)
 {
     switch (id) {
-    case CommandId::Review:
-    case CommandId::Monitor:
-    case CommandId::Record:
-    case CommandId::SpaceKey:
     case CommandId::Load:
     case CommandId::Save:
     case CommandId::SaveSnapshot:
     case CommandId::QuickSave:
+    case CommandId::QuickSaveSettings:
     case CommandId::Exit:
         return true;
     default:
@@ -52,10 +59,8 @@ bool ConsoleCommands::TouchesPort(CommandId id)
     }
 }
 
-void ConsoleCommands::Execute(const Command& command)
+void ConsoleCommands::run(const Command& command)
 {
-    if (TouchesPort(command.id) && parts_.link.portHeld())
-        return;
     switch (command.id) {
     case CommandId::Review:
         parts_.session.ReviewCommand();
@@ -186,27 +191,29 @@ void ConsoleCommands::setBarometer()
         parts_.settings.barometer = *kpa;
 }
 
-void ConsoleCommands::Shutdown()
+bool ConsoleCommands::Shutdown()
 {
+    if (settingsWritten_)
+        return *settingsWritten_;
     view_->stopTimers();
+    parts_.link.CancelJob();
     Settings& settings = parts_.settings;
     settings.startupPage = view_->currentPage();
     settings.r7Serial = parts_.link.state().loggerSerial;
     settings.graphChannel = parts_.charts.Channels().Channels();
-    (void)parts_.settingsFile.WriteAtExit(settings, parts_.settingsState);
+    settingsWritten_ = parts_.settingsFile.WriteAtExit(settings, parts_.settingsState);
+    return *settingsWritten_;
 }
 
 void ConsoleCommands::exitProgram()
 {
-    Shutdown();
-    parts_.link.port().close();
+    (void)Shutdown(); // the view shows a failure before the window goes
+    parts_.link.closePort();
     view_->quit();
 }
 
 void ConsoleCommands::ClearCodes()
 {
-    if (parts_.link.portHeld())
-        return;
     Link& link = parts_.link;
     const int length = BuildCommand(
         link.commandBuffer(), kClearCodesCommandType, kClearCodesAddress, kClearCodesValue);

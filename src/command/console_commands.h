@@ -23,8 +23,9 @@ struct SettingsState;
 // between 70 and 110 kPa becomes the barometric pressure.
 [[nodiscard]] std::optional<float> BarometerFromMap(OperatingMode mode, float rpm, float mapKpa);
 
-// Carries out the commands of the keys and buttons of the main window. Commands that would
-// touch the port step aside while a transfer holds it.
+// Carries out the commands of the keys and buttons of the main window. Commands that talk to the
+// logger go through the link, which refuses them while another exchange runs; commands that open
+// a window wait until the running exchange has returned.
 class ConsoleCommands {
 public:
     struct Parts {
@@ -46,16 +47,19 @@ public:
     KeyOutcome KeyDown(const KeyInput& input, KeyContext context);
     void Execute(const Command& command);
 
-    // The window is closing: timers stop, the settings are written unless a loaded log's
-    // analog configuration is in force.
-    void Shutdown();
+    // The window is closing or the program ends: timers stop, a running job is cancelled, and
+    // the settings are written unless a loaded log's analog configuration is in force. Runs once;
+    // later calls return the first call's result. False: the settings could not be written.
+    [[nodiscard]] bool Shutdown();
     // Clear Codes: a one-byte write to the logger.
     void ClearCodes();
 
     [[nodiscard]] int rememberedPage() const { return rememberedPage_; }
 
 private:
-    [[nodiscard]] static bool TouchesPort(CommandId id);
+    // Commands that open a window or a dialog, or end the program.
+    [[nodiscard]] static bool OpensWindow(CommandId id);
+    void run(const Command& command);
     void chartCommand(const Command& command);
     void displayPageCycle();
     void setBarometer();
@@ -64,6 +68,7 @@ private:
     Parts parts_;
     ConsoleView* view_ = nullptr;
     int rememberedPage_ = 0;
+    std::optional<bool> settingsWritten_; // set by the one Shutdown
 };
 
 } // namespace th

@@ -80,7 +80,7 @@ KeyOutcome AtStartKey(CommandId id, Key key, const KeyContext& context)
 KeyOutcome ApplicationKey(const KeyInput& input, const KeyContext& context)
 {
     const Key key = input.key;
-    if (context.busy)
+    if (context.busy || context.modalWindowActive)
         return Pass(key);
     switch (key) {
     case Key::Escape:
@@ -147,7 +147,8 @@ KeyOutcome MainWindowKey(const KeyInput& input)
 KeyOutcome DispatchKey(const KeyInput& input, const KeyContext& context)
 {
     const KeyOutcome first = ApplicationKey(input, context);
-    if (first.handled || context.textEntryFocused || context.tuneWindowActive)
+    if (first.handled || context.textEntryFocused || context.tuneWindowActive
+        || context.modalWindowActive)
         return first;
     return MainWindowKey({first.key, input.shift, input.ctrl, input.alt});
 }

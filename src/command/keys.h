@@ -74,6 +74,9 @@ struct KeyContext {
     bool textEntryFocused = false; // a text or number input has the focus
     int spaceHold = 0; // ticks before Space may act again
     bool linkAtStart = true; // the polling loop is in its initial state
+    // A modal window or a popup is active: the key is that window's (Space and Enter press its
+    // button, Esc closes it), never a command behind it.
+    bool modalWindowActive = false;
 };
 
 struct KeyOutcome {

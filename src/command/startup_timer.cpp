@@ -1,18 +1,18 @@
 #include "command/startup_timer.h"
 
-#include "link/port_discovery.h"
+#include "link/poll_loop.h"
 #include "settings/settings.h"
 
 namespace th {
 
-bool StartupTimer::Tick(SerialPort& port, const CommSettings& comm)
+bool StartupTimer::Tick(Link& link, const CommSettings& comm)
 {
     if (count_ >= kStartupTick)
         return false;
     if (++count_ < kStartupTick)
         return false;
     if (comm.autoPort)
-        (void)StartupDeviceCheck(port, comm);
+        (void)link.StartupDeviceCheck();
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 namespace th {
 
-class SerialPort;
+class Link;
 struct CommSettings;
 
 // The 500 ms timer's one duty at start: on its fifth tick, about 2.5 s after the window is
@@ -13,7 +13,7 @@ public:
     static constexpr int kStartupTick = 5;
 
     // True on the tick that starts the fast timer; later ticks return false.
-    [[nodiscard]] bool Tick(SerialPort& port, const CommSettings& comm);
+    [[nodiscard]] bool Tick(Link& link, const CommSettings& comm);
     // The fast timer stays off until then, whatever changes the frame rate.
     [[nodiscard]] bool fastTimerStarted() const { return count_ >= kStartupTick; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/reply_route.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -15,11 +17,12 @@ public:
 
     // Tune editor side. Adds a copy of the packet; refused (false) when the queue is full,
     // the packet does not fit a slot, or its length differs from the packets already held.
-    [[nodiscard]] bool add(std::span<const std::uint8_t> packet);
+    [[nodiscard]] bool add(std::span<const std::uint8_t> packet, ReplyRoute route = {});
     void markPending() { pending_ = true; }
 
     // Polling loop side. The newest packet, removed from the queue; empty when none is held.
-    [[nodiscard]] std::span<const std::uint8_t> takeNewest();
+    // route receives where its acknowledgement goes.
+    [[nodiscard]] std::span<const std::uint8_t> takeNewest(ReplyRoute& route);
     void clearPending() { pending_ = false; }
 
     void clear();
@@ -30,6 +33,7 @@ public:
 
 private:
     std::array<std::array<std::uint8_t, kSlotSize>, kSlots> slots_{};
+    std::array<ReplyRoute, kSlots> routes_{};
     int count_ = 0;
     int length_ = 0;
     bool pending_ = false;

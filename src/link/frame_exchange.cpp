@@ -114,15 +114,18 @@ void Link::serveWriteQueues()
 
 void Link::serveBlockWrite()
 {
-    const std::span<const std::uint8_t> packet = blockQueue_.takeNewest();
+    ReplyRoute route;
+    const std::span<const std::uint8_t> packet = blockQueue_.takeNewest(route);
     if (packet.empty()) {
         blockQueue_.clearPending();
         return;
     }
     port_.write(packet.data(), static_cast<int>(packet.size()));
     std::uint8_t ack = 0;
-    if (port_.waitForBytes(1, kQueuedReplyWaitMs))
-        (void)port_.read(&ack, 1);
+    const bool acknowledged = port_.waitForBytes(1, kQueuedReplyWaitMs) && port_.read(&ack, 1) == 1;
+    if (acknowledged)
+        deliver(route, std::span(&ack, 1));
+    report(route, acknowledged ? ExchangeOutcome::Acknowledged : ExchangeOutcome::NoReply);
     if (!interrupted())
         state_.commState = CommState::Settle;
 }
@@ -133,19 +136,22 @@ void Link::servePendingCommand()
         return;
     port_.write(serving_.packet.data(), serving_.length);
     const int r = serving_.replyLength;
+    bool answered = false;
     if (r > 0) {
-        if (port_.waitForBytes(r, kQueuedReplyWaitMs) && port_.read(queuedReply_.data(), r) == r
-            && serving_.keepReply)
-            hooks_.pendingReplyDelivered(
-                std::span(queuedReply_.data(), static_cast<std::size_t>(r)));
+        answered = port_.waitForBytes(r, ReplyWaitMs(r)) && port_.read(queuedReply_.data(), r) == r;
+        const std::span<const std::uint8_t> reply(queuedReply_.data(), static_cast<std::size_t>(r));
+        if (answered && serving_.keepReply)
+            hooks_.pendingReplyDelivered(reply);
+        if (answered)
+            deliver(serving_.route, reply);
     } else {
         // Nothing awaited, yet the logger answers one byte: let the command leave before the
         // purges, and take that byte so it cannot land at the head of the next frame.
         (void)WaitForSend(port_, kZeroReplySendLooks);
         std::uint8_t answer = 0;
-        if (port_.waitForBytes(1, kZeroReplyAnswerWaitMs))
-            (void)port_.read(&answer, 1);
+        answered = port_.waitForBytes(1, kZeroReplyAnswerWaitMs) && port_.read(&answer, 1) == 1;
     }
+    report(serving_.route, answered ? ExchangeOutcome::Acknowledged : ExchangeOutcome::NoReply);
     if (!interrupted())
         state_.commState = CommState::Settle;
 }

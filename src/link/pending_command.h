@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/protocol.h"
+#include "link/reply_route.h"
 
 #include <array>
 #include <cstdint>
@@ -19,11 +20,13 @@ public:
         int length = 0;
         int replyLength = 0;
         bool keepReply = false; // false: the reply is read and dropped
+        ReplyRoute route; // where the reply and the outcome go
     };
 
     // Copies the packet; a length outside 1..260 leaves the slot empty. The reply length is
-    // held within 0..255.
-    void store(const std::uint8_t* packet, int length, int replyLength, bool keepReply);
+    // held within 0..255. Returns the route of a command this one replaced before it was sent.
+    ReplyRoute store(const std::uint8_t* packet, int length, int replyLength, bool keepReply,
+        ReplyRoute route = {});
     // Moves the command out into item and empties the slot; false when it was empty.
     [[nodiscard]] bool take(Item& item);
     void clear() { item_.length = 0; }

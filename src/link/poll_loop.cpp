@@ -1,6 +1,7 @@
 #include "link/poll_loop.h"
 
 #include "link/port_discovery.h"
+#include "tune/cal_transfer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,21 +12,15 @@ namespace {
 constexpr int kThirdTick = 3;
 constexpr std::string_view kFramesPerSecondSuffix = " Frames/Sec ";
 
-// Marks a tick as running for its whole extent, so a nested tick can see it and step aside.
-class TickGuard {
-public:
-    explicit TickGuard(bool& flag)
-        : flag_(flag)
-    {
-        flag_ = true;
-    }
-    ~TickGuard() { flag_ = false; }
-    TickGuard(const TickGuard&) = delete;
-    TickGuard& operator=(const TickGuard&) = delete;
-
-private:
-    bool& flag_;
-};
+// A direct exchange's outcome from SendCommand's result; a command that awaits no reply counts
+// as acknowledged once it went out on an open port.
+ExchangeOutcome DirectOutcome(int result, bool sentWithoutReply)
+{
+    if (result == kBusy)
+        return ExchangeOutcome::Refused;
+    return result >= 0 || sentWithoutReply ? ExchangeOutcome::Acknowledged
+                                           : ExchangeOutcome::NoReply;
+}
 
 } // namespace
 
@@ -44,10 +39,14 @@ Link::Link(SerialPort& port, Clock& clock, Shell& shell, Settings& settings, Pol
 
 void Link::PollLogger()
 {
-    // A tick that falls due during a pumped wait, its own or a transfer's, steps aside.
-    if (inTick_ || portOwner_.held())
+    if (job_ != nullptr) {
+        stepJob(); // the job's step takes the tick's place
         return;
-    TickGuard guard(inTick_);
+    }
+    // A tick that falls due during a pumped wait, its own or another exchange's, steps aside.
+    const PortHold hold(portOwner_);
+    if (!hold)
+        return;
     hooks_.autoRecordHoldStep();
     hooks_.messageWindowStep();
     const bool triggered = hooks_.triggerTest();
@@ -71,18 +70,139 @@ void Link::PollLogger()
 int Link::SendCommand(
     const std::uint8_t* packet, int length, std::span<std::uint8_t> destination, int replyLength)
 {
+    if (polling())
+        return queueCommand(packet, length, replyLength, !destination.empty(), {});
     return sender_.SendCommand(packet, length, destination, replyLength);
+}
+
+int Link::SendRouted(const std::uint8_t* packet, int length, int replyLength, ReplyRoute route)
+{
+    if (polling())
+        return queueCommand(packet, length, replyLength, false, route);
+    const int n = std::clamp(replyLength, 0, PendingCommand::kMaxReplyLength);
+    const std::span<std::uint8_t> reply(queuedReply_.data(), static_cast<std::size_t>(n));
+    const int result = sender_.SendCommand(packet, length, reply, n);
+    if (result >= 0)
+        deliver(route, reply);
+    report(route, DirectOutcome(result, n == 0 && port_.isOpen()));
+    return result;
+}
+
+int Link::queueCommand(
+    const std::uint8_t* packet, int length, int replyLength, bool keepReply, ReplyRoute route)
+{
+    report(pending_.store(packet, length, replyLength, keepReply, route), ExchangeOutcome::Refused);
+    return -1;
+}
+
+int Link::RegisterReplyTarget(ReplyTarget& target)
+{
+    replyTargets_.push_back(&target);
+    return static_cast<int>(replyTargets_.size());
+}
+
+void Link::deliver(ReplyRoute route, std::span<const std::uint8_t> reply)
+{
+    if (route.routed())
+        replyTargets_[static_cast<std::size_t>(route.target - 1)]->replyArrived(
+            route.offset, reply);
+}
+
+void Link::report(ReplyRoute route, ExchangeOutcome outcome)
+{
+    if (route.routed())
+        replyTargets_[static_cast<std::size_t>(route.target - 1)]->exchangeEnded(
+            route.offset, outcome);
 }
 
 int Link::OpenLoggerPort()
 {
+    port_.nextGeneration();
     return th::OpenLoggerPort(port_, settings_.comm);
+}
+
+PortResult Link::EnsurePortOpen()
+{
+    const PortHold hold(portOwner_);
+    if (!hold)
+        return PortResult::Busy;
+    if (port_.isOpen() || OpenLoggerPort() != 0)
+        return PortResult::Open;
+    return PortResult::NoLogger;
+}
+
+int Link::ReadLoggerCalibration(std::span<std::uint8_t, kCalReadSize> destination)
+{
+    const PortHold hold(portOwner_);
+    if (!hold)
+        return kBusy;
+    if (!port_.isOpen())
+        port_.nextGeneration();
+    return ReadCalibration(port_, shell_, settings_.comm, state_.loggerVersion, destination);
+}
+
+void Link::closePort()
+{
+    port_.nextGeneration();
+    port_.close();
+    CancelJob();
+}
+
+PortResult Link::StartJob(Job& job, JobObserver& observer)
+{
+    if (job_ != nullptr || polling())
+        return PortResult::Busy;
+    const PortResult open = EnsurePortOpen();
+    if (open != PortResult::Open)
+        return open;
+    job_ = &job;
+    jobObserver_ = &observer;
+    portOwner_.holdForJob();
+    job.start(port_, clock_.nowMs());
+    return PortResult::Open;
+}
+
+void Link::CancelJob()
+{
+    if (job_ != nullptr)
+        finishJob(JobResult::Cancelled);
+}
+
+void Link::stepJob()
+{
+    const JobResult result = job_->step(port_, clock_.nowMs());
+    jobObserver_->jobProgress(job_->processed(), job_->total());
+    if (result != JobResult::Running)
+        finishJob(result);
+}
+
+void Link::finishJob(JobResult result)
+{
+    JobObserver* observer = jobObserver_;
+    job_ = nullptr;
+    jobObserver_ = nullptr;
+    port_.purgeBoth();
+    // The observer hears of the end with the port free again, so it may start the next job.
+    portOwner_.releaseJob();
+    observer->jobFinished(result);
+}
+
+bool Link::queueBlockWrite(std::span<const std::uint8_t> packet, ReplyRoute route)
+{
+    if (blockQueue_.add(packet, route))
+        return true;
+    report(route, ExchangeOutcome::Refused);
+    return false;
+}
+
+bool Link::StartupDeviceCheck()
+{
+    return th::StartupDeviceCheck(port_, settings_.comm);
 }
 
 void Link::ResetForReview()
 {
-    ++resets_;
-    port_.close();
+    closePort();
     state_.connected = false;
     state_.linkIndicator = LinkIndicator::NotConnected;
     showNoLink();
@@ -149,7 +269,7 @@ void Link::repaintIndicator()
 
 void Link::stepStateMachine()
 {
-    stepResets_ = resets_;
+    stepGeneration_ = port_.generation();
     switch (state_.commState) {
     case CommState::Start:
         stepStart();

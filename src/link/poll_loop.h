@@ -1,11 +1,13 @@
 #pragma once
 
 #include "link/block_write_queue.h"
+#include "link/job.h"
 #include "link/link_state.h"
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
 #include "link/port_hold.h"
 #include "link/protocol.h"
+#include "link/reply_route.h"
 #include "link/send_command.h"
 #include "link/serial_port.h"
 #include "link/shell.h"
@@ -14,11 +16,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace th {
+
+// What the Monitor command's port came to.
+enum class PortResult { Open, Busy, NoLogger };
 
 // The device link: the link record, the polling step run by the fast timer, and the command
 // path to the logger. One instance for the whole run; all calls on the UI thread.
@@ -47,36 +54,77 @@ public:
         std::span<std::uint8_t> destination, int replyLength);
     // OpenLoggerPort over this link's port and the settings' port selection.
     [[nodiscard]] int OpenLoggerPort();
-    // The link's part of the Review command: port closed, link back to its start.
+    // The Monitor command's port: open already, opened now, refused while another exchange
+    // holds the port, or not to be opened.
+    [[nodiscard]] PortResult EnsurePortOpen();
+    // ReadCalibration through the link: kBusy while another exchange holds the port.
+    [[nodiscard]] int ReadLoggerCalibration(std::span<std::uint8_t, kCalReadSize> destination);
+    // The link's part of the Review command: port closed, link back to its start. A wait of a
+    // running exchange ends at once.
     void ResetForReview();
+    void closePort();
+    // Starts a job outside polling: it holds the port (opened when closed) until it ends, and the
+    // fast timer's ticks advance it in place of their own work. Busy while another exchange or
+    // job runs, or while polling.
+    [[nodiscard]] PortResult StartJob(Job& job, JobObserver& observer);
+    // The running job ends as Cancelled; Review and closing the port do this too.
+    void CancelJob();
+    [[nodiscard]] bool jobRunning() const { return job_ != nullptr; }
+    // Runs the work now, or once the running exchange has returned (never inside it).
+    void whenFree(std::function<void()> work) { portOwner_.whenFree(std::move(work)); }
 
     [[nodiscard]] const LinkState& state() const { return state_; }
     [[nodiscard]] bool atStart() const { return state_.commState == CommState::Start; }
-    // A transfer outside the tick holds the port through this; see PortHold.
-    [[nodiscard]] PortOwner& portOwner() { return portOwner_; }
-    [[nodiscard]] bool portHeld() const { return portOwner_.held(); }
+    [[nodiscard]] bool portOpen() const { return port_.isOpen(); }
+    [[nodiscard]] bool portBusy() const { return portOwner_.held(); }
     void setTitleText(std::string_view title);
     // The frame on display: the receive buffer, which review fills from the store.
     [[nodiscard]] const std::uint8_t* frameOnDisplay() const { return state_.receiveBuffer.data(); }
     void showRecord(std::span<const std::uint8_t, kFrameRecordBytes> record);
     // The Monitor command starts the ring afresh.
     void emptyRing();
-    PendingCommand& pendingCommand() { return pending_; }
-    BlockWriteQueue& blockWriteQueue() { return blockQueue_; }
     // The shared buffer user commands build their packets in before SendCommand.
     CommandBuffer& commandBuffer() { return commandBuffer_; }
-    SerialPort& port() { return port_; }
+    [[nodiscard]] bool commandWaiting() const { return !pending_.empty(); }
+
+    // Reply routes: a target registered once (for the whole run) is named by the number
+    // returned, 1 and up, in the routes of the exchanges it asks for.
+    [[nodiscard]] int RegisterReplyTarget(ReplyTarget& target);
+    // A command whose reply and outcome go to the route. While polling it waits for the next
+    // frame, and a later command replaces it (Refused); otherwise it is sent at once. Returns
+    // what SendCommand returns.
+    int SendRouted(const std::uint8_t* packet, int length, int replyLength, ReplyRoute route);
+
+    // Block writes of the tune editor: added one per map row, then sent one per frame once
+    // marked for sending; each acknowledgement goes to its route. See BlockWriteQueue::add for
+    // what is refused (reported to the route as well).
+    [[nodiscard]] bool queueBlockWrite(std::span<const std::uint8_t> packet, ReplyRoute route = {});
+    void sendBlockWrites() { blockQueue_.markPending(); }
+    [[nodiscard]] bool blockWritesWaiting() const { return blockQueue_.pending(); }
+
+    // The serial devices present, for the port search and the port box.
+    [[nodiscard]] const std::vector<SerialDevice>& devices() const { return port_.deviceList(); }
+    void reloadDevices() { port_.reloadDevices(); }
+    // With automatic selection at start-up: is the logger's device present? See port_discovery.
+    bool StartupDeviceCheck();
 
 private:
     bool polling() const { return IsPolling(hooks_.mode()); }
-    // True when the Review command stopped the link during this tick's link step.
-    bool interrupted() const { return resets_ != stepResets_; }
+    // Leaves a command for the polling loop; a command it replaces is reported refused.
+    int queueCommand(
+        const std::uint8_t* packet, int length, int replyLength, bool keepReply, ReplyRoute route);
+    void deliver(ReplyRoute route, std::span<const std::uint8_t> reply);
+    void report(ReplyRoute route, ExchangeOutcome outcome);
+    // True when the port changed generation (the Review command) during this tick's link step.
+    bool interrupted() const { return port_.generation() != stepGeneration_; }
     void sampleFramesPerSecond(bool triggered);
     void thirdTickDuties();
     void showFramesPerSecond();
     void showNoLink();
     void repaintIndicator();
     void stepStateMachine();
+    void stepJob();
+    void finishJob(JobResult result);
 
     // Connection (connect_sequence.cpp).
     void stepStart();
@@ -114,6 +162,9 @@ private:
     BlockWriteQueue blockQueue_;
     CommandBuffer commandBuffer_;
     CommandSender sender_;
+    std::vector<ReplyTarget*> replyTargets_;
+    Job* job_ = nullptr;
+    JobObserver* jobObserver_ = nullptr;
 
     CommandBuffer loopPacket_;
     std::array<std::uint8_t, kFrameRequestSize> request_{};
@@ -122,9 +173,7 @@ private:
     std::string fpsText_;
     const std::string noLinkText_ = "     --      ";
     const std::string traceText_ = "Serial Comm mode 0";
-    bool inTick_ = false;
-    std::uint32_t resets_ = 0;
-    std::uint32_t stepResets_ = 0;
+    std::uint32_t stepGeneration_ = 0;
 };
 
 } // namespace th

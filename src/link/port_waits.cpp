@@ -1,22 +1,42 @@
 #include "link/port_waits.h"
 
+#include <algorithm>
+
 namespace th {
+namespace {
+
+constexpr int kSendLookMs = 10;
+constexpr int kPumpSliceMs = 10;
+
+} // namespace
 
 bool WaitForSend(SerialPort& port, int looks)
 {
+    const std::uint32_t generation = port.generation();
     for (int i = 0; i < looks; ++i) {
         if (port.bytesNotYetSent() == 0)
             return true;
         port.eventPump().pump();
-        port.clock().sleepMs(10);
+        if (port.generation() != generation)
+            return false;
+        port.clock().sleepMs(kSendLookMs);
     }
     return port.bytesNotYetSent() == 0;
 }
 
-void PumpedWait(SerialPort& port, int ms)
+bool PumpedWait(SerialPort& port, int ms)
 {
-    port.eventPump().pump();
-    port.clock().sleepMs(static_cast<std::uint32_t>(ms));
+    const std::uint32_t generation = port.generation();
+    const std::uint32_t start = port.clock().nowMs();
+    for (;;) {
+        port.eventPump().pump();
+        if (port.generation() != generation)
+            return false;
+        const std::uint32_t passed = port.clock().nowMs() - start;
+        if (passed >= static_cast<std::uint32_t>(ms))
+            return true;
+        port.clock().sleepMs(std::min<std::uint32_t>(kPumpSliceMs, ms - passed));
+    }
 }
 
 } // namespace th

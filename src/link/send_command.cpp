@@ -3,6 +3,7 @@
 #include "link/port_discovery.h"
 #include "link/port_waits.h"
 #include "link/protocol.h"
+#include "link/wire_time.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,12 @@ constexpr int kSendLooks = 100;
 constexpr int kAfterReplyMs = 5;
 
 } // namespace
+
+int ReplyWaitMs(int replyLength)
+{
+    return CommandSender::kReplyWaitMs
+        + static_cast<int>(WireTimeMs(static_cast<std::uint32_t>(std::max(replyLength, 0))));
+}
 
 CommandSender::CommandSender(SerialPort& port, Shell& shell, CommSettings& comm, PollHooks& hooks,
     PendingCommand& pending, PortOwner& owner)
@@ -40,13 +47,22 @@ int CommandSender::sendDirect(
     const std::uint8_t* packet, int length, std::span<std::uint8_t> destination, int replyLength)
 {
     const PortHold hold(owner_);
-    if (!port_.isOpen() && OpenLoggerPort(port_, comm_) == 0)
-        return -1;
+    if (!hold)
+        return kBusy;
+    if (!port_.isOpen()) {
+        port_.nextGeneration();
+        if (OpenLoggerPort(port_, comm_) == 0)
+            return -1;
+    }
+    const std::uint32_t generation = port_.generation();
     port_.setBaudRate(kBaudRate);
     port_.purgeBoth();
     if (packet != nullptr && length > 0)
         port_.write(packet, length);
-    if (!WaitForSend(port_, kSendLooks))
+    const bool sent = WaitForSend(port_, kSendLooks);
+    if (port_.generation() != generation)
+        return -1; // the port was closed meanwhile: the exchange is over
+    if (!sent)
         shell_.beep();
     if (replyLength <= 0)
         return -1;
@@ -55,7 +71,7 @@ int CommandSender::sendDirect(
 
 int CommandSender::takeReply(std::span<std::uint8_t> destination, int replyLength)
 {
-    const bool came = port_.waitForBytes(replyLength, kReplyWaitMs);
+    const bool came = port_.waitForBytes(replyLength, ReplyWaitMs(replyLength));
     std::memset(reply_.data(), 0, static_cast<std::size_t>(replyLength));
     if (!came || port_.read(reply_.data(), replyLength) != replyLength)
         return -1;

@@ -13,6 +13,10 @@
 
 namespace th {
 
+// How long an exchange waits for its reply: the logger's 500 ms plus the reply's own time on
+// the wire, so a 16 KB chunk (1.42 s at 115200 baud) can come whole.
+[[nodiscard]] int ReplyWaitMs(int replyLength);
+
 // The one transaction every user command goes through. While polling it only fills the
 // pending-command slot; otherwise it owns the port for the exchange.
 class CommandSender {
@@ -23,8 +27,9 @@ public:
     CommandSender(SerialPort& port, Shell& shell, CommSettings& comm, PollHooks& hooks,
         PendingCommand& pending, PortOwner& owner);
 
-    // Returns the first reply byte (0..255) when the whole reply came, -1 otherwise (always
-    // -1 while polling, and for a reply length of 0). On -1 the destination is untouched.
+    // Returns the first reply byte (0..255) when the whole reply came, kBusy when another
+    // exchange holds the port (nothing sent), -1 otherwise (always -1 while polling, and for a
+    // reply length of 0). On a negative result the destination is untouched.
     // While polling the destination is not kept: a reply that is wanted (non-empty
     // destination) comes later through PollHooks::pendingReplyDelivered.
     [[nodiscard]] int SendCommand(const std::uint8_t* packet, int length,

@@ -49,9 +49,16 @@ public:
 
     // Takes up to n received bytes; waits up to the read timeout for them to come.
     int read(std::uint8_t* buffer, int n);
-    // True as soon as at least n bytes are waiting; false when limitMs passes first or
-    // at once when the port is closed. Looks every millisecond and pumps events meanwhile.
+    // True as soon as at least n bytes are waiting; false when limitMs passes first, at once
+    // when the port is closed, or when the port's generation changes meanwhile. Pumps events
+    // meanwhile and sleeps between looks until the missing bytes can have arrived (their time
+    // on the wire), at least 1 ms and at most 10 ms.
     [[nodiscard]] bool waitForBytes(int n, int limitMs);
+
+    // Opening, closing and the Review command start a new generation of the port: a wait begun
+    // in an older generation ends at once, so nothing read after it is taken for its reply.
+    [[nodiscard]] std::uint32_t generation() const { return generation_; }
+    void nextGeneration() { ++generation_; }
 
     Clock& clock() { return clock_; }
     EventPump& eventPump() { return pump_; }
@@ -64,6 +71,7 @@ private:
     Clock& clock_;
     EventPump& pump_;
     int portNumber_ = 1;
+    std::uint32_t generation_ = 0;
 };
 
 } // namespace th

@@ -25,11 +25,8 @@ CalibrationReader LogCommands::calibrationReader()
     // Also with no logger identified since start: the read then opens the port and says why
     // it cannot read (no logger, or firmware without a calibration) before the file is written.
     Link& link = parts_.link;
-    return [this, &link](std::span<std::uint8_t, kCalReadSize> into) {
-        const PortHold hold(link.portOwner());
-        return ReadCalibration(link.port(), parts_.shell, parts_.settings.comm,
-                   link.state().loggerVersion, into)
-            > 0;
+    return [&link](std::span<std::uint8_t, kCalReadSize> into) {
+        return link.ReadLoggerCalibration(into) > 0;
     };
 }
 

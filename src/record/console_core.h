@@ -9,6 +9,7 @@
 #include "frame/frame_decoder.h"
 #include "link/poll_loop.h"
 #include "logfile/log_commands.h"
+#include "record/chart_controller.h"
 #include "record/chart_model.h"
 #include "record/frame_ring.h"
 #include "record/frame_store.h"
@@ -49,6 +50,7 @@ struct ConsoleCore {
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
               settingsState, decoder})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
+        , chartController(session, charts, settings)
     {
         session.attach(link, logCommands);
     }
@@ -72,6 +74,7 @@ struct ConsoleCore {
     ConsoleCommands commands;
     SettingsCommands settingsCommands;
     StartupTimer startupTimer;
+    ChartController chartController;
 };
 
 } // namespace th

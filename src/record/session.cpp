@@ -57,14 +57,19 @@ int Session::autoRecordHold() const
 
 void Session::MonitorCommand()
 {
-    SerialPort& port = link_->port();
-    if (!port.isOpen() && link_->OpenLoggerPort() == 0) {
+    switch (link_->EnsurePortOpen()) {
+    case PortResult::Open:
+        break;
+    case PortResult::Busy:
+        parts_.shell.beep(); // another exchange holds the port
+        return;
+    case PortResult::NoLogger:
         NoLoggerSignal(parts_.shell);
         return;
     }
     int ringFill = link_->state().ringFill;
     const MonitorOutcome outcome
-        = parts_.recorder.Monitor(link_->atStart() && !port.isOpen(), ringFill);
+        = parts_.recorder.Monitor(link_->atStart() && !link_->portOpen(), ringFill);
     if (outcome == MonitorOutcome::LeftRecording)
         return;
     ChartModel& charts = parts_.charts;
@@ -86,8 +91,9 @@ void Session::ReviewCommand()
     const ReviewOutcome outcome = parts_.recorder.Review(
         link.ringIndex, link.ringFill, parts_.settings.quickSave.autosaveAfterRecording);
     link_->ResetForReview();
+    // A Review from inside the tick (link lost, store full) saves once the tick has returned.
     if (outcome.autosave)
-        autosave_->AutosaveAfterRecording();
+        link_->whenFree([this] { autosave_->AutosaveAfterRecording(); });
     ChartModel& charts = parts_.charts;
     if (outcome.showScrollBar)
         charts.ShowScrollBar(outcome.scrollMaximum);
@@ -162,32 +168,6 @@ void Session::TimeZeroAt(std::uint32_t frame)
 void Session::ShowScroll()
 {
     parts_.view.showScroll(parts_.charts.Scroll());
-}
-
-void Session::ChartLeftClick(int chart, double x)
-{
-    ShowCursorFrame(parts_.charts.MouseLeft(chart, x, mode()));
-}
-
-void Session::ChartCursorDragged(int chart, double x)
-{
-    ShowCursorFrame(parts_.charts.CursorDrag(chart, x, mode()));
-}
-
-void Session::ChartScrolled(int position)
-{
-    parts_.charts.Scroll1Change(position, mode());
-    ShowScroll();
-}
-
-ChannelMenu Session::ChartMenu(int chart)
-{
-    return parts_.charts.OpenChannelMenu(chart, CorrectionAvailable(parts_.settings));
-}
-
-void Session::ChartMenuClick(int tag)
-{
-    parts_.charts.ChartMenuClick(tag);
 }
 
 void Session::autoRecordHoldStep()

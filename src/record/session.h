@@ -3,7 +3,6 @@
 #include "codes/trouble_code_view.h"
 #include "command/transient_message.h"
 #include "link/poll_hooks.h"
-#include "record/chart_channel_menu.h"
 #include "record/modes.h"
 
 #include <array>
@@ -86,14 +85,6 @@ public:
     void TimeZeroAt(std::uint32_t frame);
     // The review scroll bar as the charts hold it.
     void ShowScroll();
-    // The mouse in chart k (0-3), x in chart units.
-    void ChartLeftClick(int chart, double x);
-    void ChartCursorDragged(int chart, double x);
-    // The review scroll bar moved.
-    void ChartScrolled(int position);
-    // The channel menu as it opens on chart k; a chosen item's tag goes to ChartMenuClick.
-    [[nodiscard]] ChannelMenu ChartMenu(int chart);
-    void ChartMenuClick(int tag);
 
     [[nodiscard]] OperatingMode mode() const override;
     [[nodiscard]] StatusState statusState() const override;

@@ -30,10 +30,12 @@ void SendCommandPacket(SerialPort& port, std::uint8_t type, std::uint32_t length
 // arrived within the wait is a failed read, never a calibration with a stale tail.
 bool ReadImage(SerialPort& port, std::uint8_t* image)
 {
+    const std::uint32_t generation = port.generation();
     port.purgeBoth();
     SendCommandPacket(port, kImageReadType, kCalImageSize);
     (void)WaitForSend(port, kSendLooks);
-    PumpedWait(port, kImageLeadMs);
+    if (port.generation() != generation || !PumpedWait(port, kImageLeadMs))
+        return false;
     if (!port.waitForBytes(kCalImageSize, kImageWaitMs))
         return false;
     if (port.read(image, kCalImageSize) != kCalImageSize)
@@ -70,7 +72,8 @@ int ReadCalibration(SerialPort& port, Shell& shell, CommSettings& comm, float lo
         return 0;
     if (!ReadParams(port, destination.data() + kCalImageSize))
         return 0;
-    PumpedWait(port, kCloseDelayMs);
+    if (!PumpedWait(port, kCloseDelayMs))
+        return 0;
     port.purgeBoth();
     return kCalReadSuccess;
 }

@@ -41,6 +41,8 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
           options.settings.toStdString()))
 {
     controller_.attach(*core_);
+    QObject::connect(&quitSignals_, &QuitSignals::quitRequested, &controller_,
+        &ConsoleController::quitRequested);
 }
 
 ConsoleApp::~ConsoleApp() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/qt_clock.h"
+#include "platform/quit_signals.h"
 #include "platform/tone_player.h"
 #include "platform/wav_player.h"
 #include "ui/console_controller.h"
@@ -32,6 +33,7 @@ public:
     MainWindow& window() { return window_; }
     ConsoleController& controller() { return controller_; }
     ConsoleCore& core() { return *core_; }
+    Shell& shell() { return shell_; }
 
 private:
     QtClock clock_;
@@ -41,6 +43,7 @@ private:
     WindowShell shell_;
     WavPlayer sounds_;
     ConsoleController controller_;
+    QuitSignals quitSignals_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;
 };

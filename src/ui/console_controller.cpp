@@ -21,11 +21,22 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
 namespace th {
+namespace {
+
+// A modal dialog, a message box or a popup (a menu, a list opened from a box) has the keys.
+bool ModalWindowActive()
+{
+    return QApplication::activeModalWidget() != nullptr
+        || QApplication::activePopupWidget() != nullptr;
+}
+
+} // namespace
 
 ConsoleController::ConsoleController(MainWindow& window, QObject* parent)
     : QObject(parent)
@@ -103,7 +114,9 @@ void ConsoleController::connectButtons()
         &ShellWindows::openAnalogAdjust);
     connect(window_.helpPage()->aboutButton(), &QPushButton::clicked, windows_,
         &ShellWindows::openAbout);
-    connect(&window_, &MainWindow::closing, this, [commands] { commands->Shutdown(); });
+    window_.setCloseGate([this] { return closeRequested(); });
+    // A quit that did not come through the window (the session ending) still writes settings.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [commands] { (void)commands->Shutdown(); });
 }
 
 void ConsoleController::connectConfigPage()
@@ -138,7 +151,7 @@ void ConsoleController::connectConfigPage()
 
 void ConsoleController::timer500Tick()
 {
-    if (core_->startupTimer.Tick(core_->link.port(), core_->settings.comm))
+    if (core_->startupTimer.Tick(core_->link, core_->settings.comm))
         changeFrameRate();
     core_->dashboard.Timer500ms();
     configPage_->logFileGroup()->setCommentLabel(
@@ -160,7 +173,7 @@ void ConsoleController::devicesChanged()
 {
     if (!core_->settings.comm.autoPort)
         return;
-    core_->link.port().reloadDevices();
+    core_->link.reloadDevices();
     views_.showPortDevice();
 }
 
@@ -181,6 +194,7 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
     KeyContext context;
     context.page = currentPage();
     context.busy = busy_;
+    context.modalWindowActive = ModalWindowActive();
     context.textEntryFocused = qobject_cast<QLineEdit*>(focus) != nullptr
         || qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
     const QWidget* active = QApplication::activeWindow();
@@ -196,6 +210,40 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
             new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, event.modifiers() & ~Qt::KeypadModifier,
                 QStringLiteral(".")));
     return true;
+}
+
+bool ConsoleController::closeRequested()
+{
+    if (core_->link.portBusy()) {
+        core_->link.whenFree([this] { window_.close(); });
+        return false;
+    }
+    if (core_->commands.Shutdown() || failureShown_)
+        return true;
+    showShutdownFailure();
+    return false;
+}
+
+void ConsoleController::showShutdownFailure()
+{
+    failureShown_ = true;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
+        QStringLiteral("The settings could not be written to %1")
+            .arg(QString::fromStdString(core_->settingsFile.Path().string())),
+        QMessageBox::Ok, &window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, &window_, &QWidget::close, Qt::QueuedConnection);
+    box->open();
+}
+
+void ConsoleController::quitRequested()
+{
+    core_->link.whenFree([this] {
+        if (!core_->commands.Shutdown())
+            qWarning("The settings could not be written");
+        QApplication::exit(0);
+    });
 }
 
 void ConsoleController::saveLog()
@@ -236,7 +284,9 @@ void ConsoleController::stopTimers()
 
 void ConsoleController::quit()
 {
-    QApplication::exit(0);
+    // The settings are written already; the window still shows a failure before it goes.
+    if (window_.close())
+        QApplication::exit(0);
 }
 
 } // namespace th

@@ -45,6 +45,8 @@ public:
 
     // The serial devices changed.
     void devicesChanged();
+    // SIGTERM, SIGINT or SIGHUP: shut down as a close does, then end, once no exchange runs.
+    void quitRequested();
     // The busy flag: a file dialog or a settings window is open.
     void setBusy(bool busy) { busy_ = busy; }
     DataPageWidget* dataPage() const { return dataPage_; }
@@ -66,6 +68,10 @@ private:
     void idle();
     void changeFrameRate();
     bool keyPressed(QKeyEvent& event);
+    // The window asks to close: never inside an exchange, and a settings write that failed is
+    // shown before it goes.
+    bool closeRequested();
+    void showShutdownFailure();
 
     MainWindow& window_;
     ConsoleCore* core_ = nullptr;
@@ -79,6 +85,7 @@ private:
     QTimer timer500_;
     QTimer fastTimer_;
     bool busy_ = false;
+    bool failureShown_ = false;
     PageViews views_;
 };
 

@@ -171,8 +171,7 @@ void MainWindow::centreOnScreen()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    emit closing();
-    event->accept();
+    event->setAccepted(!closeGate_ || closeGate_());
 }
 
 } // namespace th

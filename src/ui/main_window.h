@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -37,9 +38,8 @@ public:
     void setStatusText(int panel, const QString& text);
     QString statusText(int panel) const;
     LinkIndicatorPanel* linkPanel() const { return linkPanel_; }
-
-signals:
-    void closing();
+    // Asked on every close; false keeps the window open for now.
+    void setCloseGate(std::function<bool()> gate) { closeGate_ = std::move(gate); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +59,7 @@ private:
     QPushButton* exitButton_ = nullptr;
     LinkIndicatorPanel* linkPanel_ = nullptr;
     std::array<QLabel*, 4> panels_{};
+    std::function<bool()> closeGate_;
 };
 
 } // namespace th

@@ -117,7 +117,7 @@ void PageViews::applyVisibility(const PageVisibility& visibility)
 void PageViews::showPortDevice()
 {
     const int number = core_->settingsCommands.PortNumber();
-    for (const SerialDevice& device : core_->link.port().deviceList()) {
+    for (const SerialDevice& device : core_->link.devices()) {
         if (device.portNumber == number) {
             pages_.config->setPortDeviceName(QString::fromStdString(device.path));
             return;

@@ -20,12 +20,12 @@ void OpenChartMenu(GraphPage& page, ConsoleCore& core, int chart, QPoint globalP
     auto* menu = new QMenu(&page);
     menu->setObjectName(QStringLiteral("PopupMenuChart1"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const ChannelMenuItem& item : core.session.ChartMenu(chart)) {
+    for (const ChannelMenuItem& item : core.chartController.ChartMenu(chart)) {
         if (!item.visible)
             continue;
         QAction* action = menu->addAction(ToQString(item.caption));
         QObject::connect(action, &QAction::triggered, &page,
-            [&core, tag = item.tag] { core.session.ChartMenuClick(tag); });
+            [&core, tag = item.tag] { core.chartController.ChartMenuClick(tag); });
     }
     menu->popup(globalPos);
 }
@@ -50,14 +50,14 @@ void WireGraphPage(GraphPage& page, ConsoleCore& core)
     QObject::connect(&page, &GraphPage::chartMouse, &page,
         [&page, &core](int chart, Qt::MouseButton button, double x, QPoint globalPos) {
             if (button == Qt::LeftButton)
-                core.session.ChartLeftClick(chart, x);
+                core.chartController.ChartLeftClick(chart, x);
             else if (button == Qt::RightButton)
                 OpenChartMenu(page, core, chart, globalPos);
         });
     QObject::connect(&page, &GraphPage::cursorDragged, &page,
-        [&core](int chart, double x) { core.session.ChartCursorDragged(chart, x); });
+        [&core](int chart, double x) { core.chartController.ChartCursorDragged(chart, x); });
     QObject::connect(&page, &GraphPage::scrolled, &page,
-        [&core](int position) { core.session.ChartScrolled(position); });
+        [&core](int position) { core.chartController.ChartScrolled(position); });
 }
 
 void WireGaugePage(GaugePage& page, ConsoleCore& core)

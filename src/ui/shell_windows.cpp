@@ -24,30 +24,37 @@ ShellWindows::ShellWindows(
           [&core] { return ToQString(core.link.state().versionText); }, &window))
     , message_(std::make_unique<MessageWindow>(&window))
 {
+    // The busy flag ends when a settings window closes, however it closes.
+    for (QDialog* dialog :
+        {static_cast<QDialog*>(glancer_.get()), static_cast<QDialog*>(analog_.get())})
+        connect(dialog, &QDialog::finished, this, [this] { setBusy_(false); });
 }
 
 ShellWindows::~ShellWindows() = default;
 
-void ShellWindows::runModal(QDialog& dialog)
+void ShellWindows::openModal(QDialog& dialog)
 {
+    if (dialog.isVisible())
+        return;
     setBusy_(true);
-    dialog.exec();
-    setBusy_(false);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.open();
 }
 
 void ShellWindows::openGlancerOptions()
 {
-    runModal(*glancer_);
+    openModal(*glancer_);
 }
 
 void ShellWindows::openAnalogAdjust()
 {
-    runModal(*analog_);
+    openModal(*analog_);
 }
 
 void ShellWindows::openAbout()
 {
-    about_->exec();
+    about_->setWindowModality(Qt::WindowModal);
+    about_->open();
 }
 
 void ShellWindows::showMessage(const std::string& text, bool visible)

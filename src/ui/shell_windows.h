@@ -39,7 +39,8 @@ public:
     [[nodiscard]] MessageWindow* messageWindow() const { return message_.get(); }
 
 private:
-    void runModal(QDialog& dialog);
+    // Opens without an event loop of its own; the busy flag holds until the window closes.
+    void openModal(QDialog& dialog);
 
     std::function<void(bool)> setBusy_;
     std::unique_ptr<GlancerOptionsDialog> glancer_;

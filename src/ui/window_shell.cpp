@@ -22,7 +22,13 @@ void WindowShell::tone(int hz, int ms)
 
 void WindowShell::messageBox(const std::string& text, const std::string& title)
 {
-    QMessageBox::warning(&window_, QString::fromStdString(title), QString::fromStdString(text));
+    // Opened without an event loop of its own: a message raised from inside a tick or a wait
+    // leaves polling going while the box is up.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(title),
+        QString::fromStdString(text), QMessageBox::Ok, &window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 void WindowShell::setStatusText(StatusPanel panel, const std::string& text)

@@ -75,6 +75,39 @@ TEST_F(CommandTest, MonitorDuringAPumpedCommandWaitStepsAside)
     EXPECT_EQ(core.session.mode(), OperatingMode::Monitoring) << "afterwards F8 acts";
 }
 
+// Esc and F8 pressed at once while the connect waits for a reply, at every point of the waits:
+// F8 finds the port held and is refused, so no reply of a port search can pass for the serial.
+TEST_F(CommandTest, EscThenF8DuringTheConnectWaitsKeepTheLoggersSerial)
+{
+    const std::uint16_t serial = SimOptions{}.serialNumber;
+    int at = 0;
+    for (;; ++at) {
+        SCOPED_TRACE(at);
+        press(Key::Escape);
+        press(Key::F8);
+        ASSERT_EQ(core.session.mode(), OperatingMode::Monitoring);
+        int pumps = 0;
+        pump.onPump = [&] {
+            if (pumps++ != at)
+                return;
+            press(Key::Escape);
+            press(Key::F8);
+        };
+        tick(4);
+        pump.onPump = nullptr;
+        const LinkState& link = core.link.state();
+        EXPECT_TRUE(link.loggerSerial == 0 || link.loggerSerial == serial) << link.loggerSerial;
+        EXPECT_EQ(link.titleText.find("1030"), std::string::npos) << link.titleText;
+        if (pumps <= at)
+            break; // the connect ended before this point: every point was tried
+        EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "Esc acted, F8 was refused";
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(at, 50) << "the serial wait lies among the points tried";
+    EXPECT_EQ(core.link.state().loggerSerial, serial);
+}
+
 TEST_F(CommandTest, SpaceTwiceWithinTheHoldRecordsOnce)
 {
     press(Key::F8);

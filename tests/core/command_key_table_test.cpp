@@ -96,6 +96,13 @@ TEST(KeyTable, EveryRowAsDispatched)
         {"busy: Esc ignored", {Key::Escape}, With({}, &KeyContext::busy), Passes(Key::Escape)},
         {"busy: keypad untouched", {Key::Keypad7}, With({}, &KeyContext::busy),
             Passes(Key::Keypad7)},
+        // A modal window or a popup has the keys: Space presses its button, Esc closes it.
+        {"modal: F8", {Key::F8}, With({}, &KeyContext::modalWindowActive), Passes(Key::F8)},
+        {"modal: Space", {Key::Space}, With({}, &KeyContext::modalWindowActive),
+            Passes(Key::Space)},
+        {"modal: Esc", {Key::Escape}, With({}, &KeyContext::modalWindowActive),
+            Passes(Key::Escape)},
+        {"modal: Home", {Key::Home}, With({}, &KeyContext::modalWindowActive), Passes(Key::Home)},
         // The main window's own keys, for what the first table let through.
         {"End", {Key::End}, {}, Acts(ScrollToEnd, Key::End)},
         {"Home", {Key::Home}, {}, Acts(ScrollToStart, Key::Home)},

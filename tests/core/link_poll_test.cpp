@@ -13,6 +13,7 @@ namespace {
 using linktest::Bytes;
 using linktest::LinkRig;
 using linktest::ScriptedLogger;
+using linktest::ToBytes;
 
 // Ticks until the link has handed off its first frame.
 void Connect(LinkRig& rig)
@@ -135,7 +136,7 @@ TEST(LinkPoll, QueuedCommandGoesOutBetweenFramesWithSettle)
     EXPECT_EQ(sent[1].size(), 35u);
     EXPECT_EQ(rig.hooks.deliveries, 1);
     EXPECT_EQ(rig.hooks.lastReply, Bytes{0x42}) << "handed over by the link";
-    EXPECT_TRUE(rig.link.pendingCommand().empty());
+    EXPECT_FALSE(rig.link.commandWaiting());
     EXPECT_EQ(rig.link.state().commState, CommState::Settle);
     EXPECT_EQ(rig.hooks.frames.size(), frames + 1);
 
@@ -166,14 +167,14 @@ TEST(LinkPoll, BlockWritesGoNewestFirstOnePerFrame)
 {
     LinkRig rig;
     Connect(rig);
-    BlockWriteQueue& queue = rig.link.blockWriteQueue();
     for (std::uint16_t row : {0, 17, 34}) {
         std::array<std::uint8_t, 25> packet{};
         const std::uint8_t data[3] = {1, 2, static_cast<std::uint8_t>(row)};
         const int n = BuildWritePacket(packet, 10, row, data, 3);
-        ASSERT_TRUE(queue.add(std::span(packet.data(), static_cast<std::size_t>(n))));
+        ASSERT_TRUE(
+            rig.link.queueBlockWrite(std::span(packet.data(), static_cast<std::size_t>(n))));
     }
-    queue.markPending();
+    rig.link.sendBlockWrites();
     const std::size_t from = rig.port.sent.size();
     rig.tick(6); // three rounds of frame + write, settle
     std::vector<int> addresses;
@@ -182,16 +183,82 @@ TEST(LinkPoll, BlockWritesGoNewestFirstOnePerFrame)
             addresses.push_back(b[3]);
     }
     EXPECT_EQ(addresses, (std::vector<int>{34, 17, 0}));
-    EXPECT_TRUE(queue.empty());
-    EXPECT_TRUE(queue.pending()) << "the mark clears at the next frame";
+    EXPECT_TRUE(rig.link.blockWritesWaiting()) << "the mark clears at the next frame";
     rig.tick();
-    EXPECT_FALSE(queue.pending());
+    EXPECT_FALSE(rig.link.blockWritesWaiting());
     EXPECT_EQ(rig.logger.image[34 + 2], 34);
     ExpectExactFrames(rig);
 
     std::array<std::uint8_t, 6> other{};
-    ASSERT_TRUE(queue.add(std::span<const std::uint8_t>(other.data(), 5)));
-    EXPECT_FALSE(queue.add(other)) << "one common length per batch";
+    ASSERT_TRUE(rig.link.queueBlockWrite(std::span<const std::uint8_t>(other.data(), 5)));
+    EXPECT_FALSE(rig.link.queueBlockWrite(other)) << "one common length per batch";
+}
+
+struct RouteLog final : ReplyTarget {
+    void replyArrived(int offset, std::span<const std::uint8_t> reply) override
+    {
+        replies.emplace_back(offset, ToBytes(reply));
+    }
+    void exchangeEnded(int offset, ExchangeOutcome outcome) override
+    {
+        outcomes.emplace_back(offset, outcome);
+    }
+    std::vector<std::pair<int, Bytes>> replies;
+    std::vector<std::pair<int, ExchangeOutcome>> outcomes;
+};
+
+TEST(LinkPoll, QueuedExchangesReportToTheirRoutes)
+{
+    using enum ExchangeOutcome;
+    LinkRig rig;
+    Connect(rig);
+    RouteLog log;
+    const int target = rig.link.RegisterReplyTarget(log);
+    CommandBuffer& buffer = rig.link.commandBuffer();
+    const auto queue = [&](std::uint8_t type, std::uint32_t address, std::uint32_t value, int reply,
+                           int offset) {
+        return rig.link.SendRouted(
+            buffer.data(), BuildCommand(buffer, type, address, value), reply, {target, offset});
+    };
+    EXPECT_EQ(queue(6, 3, 0x41, 1, 3), -1);
+    EXPECT_EQ(queue(6, 4, 0x42, 1, 4), -1);
+    rig.tick(2);
+    using Replies = std::vector<std::pair<int, Bytes>>;
+    using Outcomes = std::vector<std::pair<int, ExchangeOutcome>>;
+    EXPECT_EQ(log.replies, (Replies{{4, {0x42}}})) << "the reply reaches its route";
+    EXPECT_EQ(log.outcomes, (Outcomes{{3, Refused}, {4, Acknowledged}}));
+
+    log = {};
+    rig.logger.answersParams = false;
+    queue(7, 0, 35, 35, 7);
+    rig.tick(3);
+    EXPECT_TRUE(log.replies.empty());
+    EXPECT_EQ(log.outcomes, (Outcomes{{7, NoReply}})) << "an unanswered command leaves a trace";
+
+    log = {};
+    for (std::uint16_t row : {0, 17}) {
+        std::array<std::uint8_t, 25> packet{};
+        const std::uint8_t data[3] = {1, 2, 3};
+        const int n = BuildWritePacket(packet, 10, row, data, 3);
+        ASSERT_TRUE(rig.link.queueBlockWrite(
+            std::span(packet.data(), static_cast<std::size_t>(n)), {target, 100 + row}));
+    }
+    std::array<std::uint8_t, 7> odd{};
+    EXPECT_FALSE(rig.link.queueBlockWrite(odd, {target, 999})) << "not the batch's length";
+    rig.link.sendBlockWrites();
+    rig.tick(5);
+    EXPECT_EQ(log.replies, (Replies{{117, {0x01}}, {100, {0x01}}}));
+    EXPECT_EQ(log.outcomes, (Outcomes{{999, Refused}, {117, Acknowledged}, {100, Acknowledged}}));
+    ExpectExactFrames(rig);
+
+    log = {};
+    rig.hooks.onReview();
+    rig.port.devices = {{3, "Tallyhawk", "", ""}};
+    rig.logger.answersParams = true;
+    EXPECT_EQ(queue(7, 0, 35, 35, 8), rig.logger.params[0]) << "outside polling: at once";
+    ASSERT_EQ(log.replies.size(), 1u);
+    EXPECT_EQ(log.replies[0].second, ToBytes(rig.logger.params));
+    EXPECT_EQ(log.outcomes, (Outcomes{{8, Acknowledged}}));
 }
 
 TEST(LinkPoll, ClearCodesWithoutReplyLeavesIntactAndKeepsFramesAligned)

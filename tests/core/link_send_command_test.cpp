@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace th {
 namespace {
 
@@ -90,6 +92,56 @@ TEST(LinkSendCommand, UnopenablePortOrSlowSend)
     EXPECT_EQ(slow.send(14, 0, 0, {}, 10), -1);
     EXPECT_EQ(slow.shell.beeps, 1) << "still unsent after a second";
     EXPECT_GT(slow.pump.pumps, 100) << "the window kept handling events while waiting";
+}
+
+TEST(LinkSendCommand, ASecondCommandDuringTheFirstsWaitIsBusy)
+{
+    SendRig rig;
+    int second = 0;
+    int nested = 0;
+    rig.pump.onPump = [&] {
+        if (nested++ != 0)
+            return;
+        CommandBuffer inner;
+        std::array<std::uint8_t, 3> serial{};
+        const int n = BuildCommand(inner, 2, 606, 2);
+        second = rig.sender.SendCommand(inner.data(), n, serial, 3);
+    };
+    std::array<std::uint8_t, 35> params{};
+    const int first = rig.send(7, 0, 35, params, 35);
+    EXPECT_GT(nested, 0);
+    EXPECT_EQ(second, kBusy) << "refused, never nested";
+    EXPECT_EQ(first, rig.logger.params[0]) << "the first keeps its exchange";
+    EXPECT_EQ(params, rig.logger.params) << "and its whole reply";
+    const auto memoryReads = std::count_if(rig.logger.received.begin(), rig.logger.received.end(),
+        [](const Bytes& b) { return b.size() == 32 && b[1] == 2; });
+    EXPECT_EQ(memoryReads, 0) << "the refused command never went out";
+
+    rig.pump.onPump = nullptr;
+    std::array<std::uint8_t, 3> serial{};
+    EXPECT_EQ(rig.send(2, 606, 2, serial, 3), 0x9C) << "afterwards the port is free again";
+}
+
+TEST(LinkSendCommand, APortClosedDuringTheWaitEndsIt)
+{
+    SendRig rig;
+    rig.port.replyLatencyMs = 200;
+    rig.port.setPortNumber(5);
+    ASSERT_TRUE(rig.port.open());
+    rig.pump.onPump = [&] {
+        if (rig.port.isOpen() && rig.logger.received.size() == 1) {
+            rig.port.nextGeneration(); // the Review command
+            rig.port.close();
+            rig.port.setPortNumber(5);
+            (void)rig.port.open(); // and the port opened again at once
+        }
+    };
+    std::array<std::uint8_t, 35> params{};
+    params.fill(0x11);
+    const std::uint32_t before = rig.clock.nowMs();
+    EXPECT_EQ(rig.send(7, 0, 35, params, 35), -1);
+    EXPECT_LT(rig.clock.nowMs() - before, 100u) << "the wait ended at once";
+    EXPECT_EQ(params[0], 0x11);
 }
 
 TEST(LinkSendCommand, WhilePollingOnlyTheMailboxIsFilled)

@@ -8,6 +8,7 @@
 #include "widgets/numeric_label.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -93,7 +96,7 @@ private slots:
             // The panel is repainted by the next tick.
             QTRY_COMPARE(window.linkPanel()->indicator(), th::LinkIndicator::NotConnected);
             QTRY_VERIFY(window.reviewButton()->isChecked());
-            QVERIFY(!console.core().link.port().isOpen());
+            QVERIFY(!console.core().link.portOpen());
             QVERIFY(window.close());
         }
         QFile file(ini);
@@ -102,6 +105,37 @@ private slots:
         QVERIFY(text.contains("[Comm]"));
         QVERIFY(text.contains("R7Serial=40000"));
         QVERIFY(text.contains("Page=3"));
+    }
+
+    // The connect's waits (the calibration read above all) keep the window handling events: a
+    // 10 ms timer goes on firing while the tick waits, with no long gap.
+    void theWindowKeepsHandlingEventsDuringTheConnect()
+    {
+        QTemporaryDir dir;
+        th::ConsoleApp console({QString(), dir.filePath(QStringLiteral("c.INI")), true});
+        th::MainWindow& window = console.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const th::Link& link = console.core().link;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> during;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, &window, [&] {
+            if (link.portBusy() && link.state().commState == th::CommState::AwaitIdentity)
+                during.push_back(clock.elapsed());
+        });
+        probe.start(10);
+        QTest::keyClick(&window, Qt::Key_F8);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+        QVERIFY(console.core().calibration.calLoaded);
+        QVERIFY2(during.size() >= 40, qPrintable(QString::number(during.size())));
+        qint64 longest = 0;
+        for (std::size_t i = 1; i < during.size(); ++i)
+            longest = std::max(longest, during[i] - during[i - 1]);
+        QVERIFY2(longest < 100, qPrintable(QStringLiteral("gap of %1 ms").arg(longest)));
     }
 
     void analogSelectionRewritesTheCatalogueAndTheFile()

@@ -109,8 +109,8 @@ private slots:
     void channelMenuChangesTheChartAtTheNextIdle()
     {
         Rig rig;
-        (void)rig.core->session.ChartMenu(3); // opened on chart 4
-        rig.core->session.ChartMenuClick(19);
+        (void)rig.core->chartController.ChartMenu(3); // opened on chart 4
+        rig.core->chartController.ChartMenuClick(19);
         rig.core->session.IdleUpdate(); // what the idle notification runs
         th::StripChart* chart = rig.chart(3);
         QCOMPARE(chart->caption(), QStringLiteral("Spark Advance"));
