@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/status_announcer.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -36,6 +38,7 @@ public:
 
     void setStatusText(int panel, const QString& text);
     QString statusText(int panel) const;
+    StatusAnnouncer& statusAnnouncer() { return announcer_; }
     LinkIndicatorPanel* linkPanel() const { return linkPanel_; }
 
 signals:
@@ -49,6 +52,7 @@ private:
     void buildPages();
     void buildStatusBar();
     void centreOnScreen();
+    void fitToContents();
 
     QTabWidget* pages_ = nullptr;
     HelpPage* helpPage_ = nullptr;
@@ -59,6 +63,7 @@ private:
     QPushButton* exitButton_ = nullptr;
     LinkIndicatorPanel* linkPanel_ = nullptr;
     std::array<QLabel*, 4> panels_{};
+    StatusAnnouncer announcer_;
 };
 
 } // namespace th
