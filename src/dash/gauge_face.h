@@ -50,6 +50,11 @@ struct GaugeFace {
     FaceText text; // value text
     FaceText text2; // second line (Gauge8's injector duty), empty elsewhere
     std::string_view caption;
+    // The value text at the ends of the range and the second line at its widest, set with the
+    // range: the face is laid out to hold them.
+    FaceText textAtMin;
+    FaceText textAtMax;
+    FaceText text2Widest;
     std::array<ScaleBand, kMaxBands> bandStore{};
     std::size_t bandCount = 0;
     FaceBackground background = FaceBackground::ButtonFace;

@@ -76,6 +76,30 @@ void GaugePanel::Setup(const Settings& settings)
     SetKnockBand(settings.knockWarningThreshold);
     At(kKnock).background = FaceBackground::ButtonFace;
     SetRedLineBand(settings.rpmWarningThreshold);
+    ComposeRangeTexts(settings);
+}
+
+void GaugePanel::ComposeRangeTexts(const Settings& settings)
+{
+    constexpr float kFullDuty = 100.0f;
+    for (int n = 1; n <= kGaugeCount; ++n) {
+        const GaugeDef* def = &GaugeDefOf(n);
+        if (n == kO2 && settings.o2GaugeSetting == 1)
+            def = &kGauge3Air;
+        int decimals = def->decimals;
+        std::string_view unit = def->unit;
+        if (n == kCustom) {
+            const CustomChoiceDef& custom = CustomChoiceOf(settings.lv8Gauge);
+            decimals = custom.decimals;
+            unit = custom.unit;
+        }
+        GaugeFace& face = At(n);
+        const bool vacuum = n == kBoost && face.min < 0.0f;
+        ComposeFaceText(face.textAtMin, face.min, decimals, vacuum ? kBoostVacuumUnit : unit);
+        ComposeFaceText(face.textAtMax, face.max, decimals, unit);
+        face.text2Widest = {};
+    }
+    ComposeFaceText(At(kInjector).text2Widest, kFullDuty, kDutyDecimals, kDutyUnit);
 }
 
 void GaugePanel::SetRedLineBand(float redLine)

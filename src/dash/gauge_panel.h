@@ -39,6 +39,7 @@ public:
 private:
     GaugeFace& At(int number);
     void SetInjectorBand(float cycleTime);
+    void ComposeRangeTexts(const Settings& settings);
     void UpdateFixedGauges(const LiveValues& live);
     void UpdateO2(const LiveValues& live, const Settings& settings);
     void UpdateBoost(float boost);

@@ -2,7 +2,8 @@
 
 #include <QGuiApplication>
 
-#if QT_CONFIG(xcb)
+#if defined(TALLYHAWK_HAVE_XCB) && QT_CONFIG(xcb)
+#define TALLYHAWK_WIDEN_SOCKET 1
 #include <sys/socket.h>
 #include <xcb/xcb.h>
 #endif
@@ -16,8 +17,10 @@ namespace th {
 // The kernel caps the size at net.core.wmem_max and doubles it for its own bookkeeping.
 void WidenDisplaySocket()
 {
-#if QT_CONFIG(xcb)
+#ifdef TALLYHAWK_WIDEN_SOCKET
     constexpr int kSendBuffer = 1 << 20;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return; // Wayland, offscreen and the rest have no X socket
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr)
         return;

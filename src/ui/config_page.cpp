@@ -52,7 +52,7 @@ ConfigPage::ConfigPage(QWidget* parent)
     logFiles_ = new LogFileGroup(this);
     bGLC_Option_ = new QPushButton(QStringLiteral("Glancer Options"), this);
     bGLC_Option_->setObjectName(QStringLiteral("bGLC_Option"));
-    bGLC_Option_->setFocusPolicy(Qt::NoFocus);
+    bGLC_Option_->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(buildAnalogGroup(), 0, 0, 1, 3);
     layout->addWidget(buildPortGroup(), 1, 0, 2, 1);
     layout->addWidget(buildMafGroup(), 1, 1);
@@ -129,7 +129,7 @@ QWidget* ConfigPage::buildAnalogGroup()
     cbAnalogWOTSpark_->setObjectName(QStringLiteral("cbAnalogWOTSpark"));
     adjust_ = new QPushButton(QStringLiteral("Adjust"), box);
     adjust_->setObjectName(QStringLiteral("btnAnalogAdjust"));
-    adjust_->setFocusPolicy(Qt::NoFocus);
+    adjust_->setFocusPolicy(Qt::TabFocus);
     grid->addWidget(cbAnalogWOTSpark_, kAnalogInputCount + 1, 0, 1, 3);
     grid->addWidget(adjust_, kAnalogInputCount + 1, 3);
     grid->setColumnMinimumWidth(1, 220);

@@ -3,18 +3,21 @@
 #include "command/key_table.h"
 #include "link/frame_rate.h"
 #include "record/console_core.h"
+#include "ui/accessible_names.h"
 #include "ui/config_page.h"
 #include "ui/data_page_widget.h"
 #include "ui/gauge_page.h"
 #include "ui/graph_page.h"
 #include "ui/help_page.h"
 #include "ui/key_translate.h"
+#include "ui/keyboard_focus.h"
 #include "ui/log_file_controller.h"
 #include "ui/log_file_group.h"
 #include "ui/main_window.h"
 #include "ui/page_wiring.h"
 #include "ui/shell_windows.h"
 #include "ui/trouble_codes_page.h"
+#include "widgets/accessible_widgets.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
@@ -66,6 +69,9 @@ void ConsoleController::attach(ConsoleCore& core)
     connect(window_.pages(), &QTabWidget::currentChanged, this, [this] { views_.showFrame(); });
     core.charts.ClearCharts();
     gaugePage_->showFaces();
+    SetUpKeyboardFocus(window_);
+    InstallAccessibleWidgets();
+    NameUnnamedControls(window_);
     core.session.ReviewCommand();
     window_.setAcceptDrops(true);
 }
@@ -190,6 +196,9 @@ bool ConsoleController::eventFilter(QObject* watched, QEvent* event)
 
 bool ConsoleController::keyPressed(QKeyEvent& event)
 {
+    // A button the user tabbed to takes Space and Enter before the key table does.
+    if (!busy_ && PressFocusedButton(event, window_))
+        return true;
     QWidget* focus = QApplication::focusWidget();
     KeyContext context;
     context.page = currentPage();

@@ -1,6 +1,7 @@
 #include "ui/file_comment_window.h"
 
 #include "logfile/quick_save_config.h"
+#include "ui/accessible_names.h"
 #include "ui/qt_text.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ FileCommentWindow::FileCommentWindow(QWidget* parent)
     layout->addWidget(ok_, 0, Qt::AlignRight);
     connect(editFileComment_, &QLineEdit::textChanged, this, &FileCommentWindow::commentChanged);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    NameUnnamedControls(*this);
 }
 
 void FileCommentWindow::ask(const QString& comment)

@@ -4,8 +4,10 @@
 #include "ui/qt_text.h"
 #include "widgets/needle_gauge.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -61,13 +63,13 @@ bool SameBands(const GaugeFace& face, const NeedleGauge& gauge)
 // A margin round a face text for anti-aliased glyph edges.
 constexpr double kTextMargin = 2.0;
 
-// The box a face text is drawn in, on a face of this centre and radius.
-QRectF PlacedText(const TextAnchor& anchor, const ShapedText& text, QPointF centre, double radius)
+constexpr std::size_t kValueSlot = 0;
+constexpr std::size_t kSecondSlot = 1;
+constexpr std::size_t kCaptionSlot = 2;
+
+const FaceTextPlace& PlaceOf(const FaceTextPlan& plan, std::size_t slot)
 {
-    const TextPoint at
-        = PlaceText(anchor, static_cast<float>(centre.x()), static_cast<float>(centre.y()),
-            static_cast<float>(radius), static_cast<float>(text.width()));
-    return {at.x, at.y, text.width(), text.height()};
+    return slot == kValueSlot ? plan.value : slot == kSecondSlot ? plan.second : plan.caption;
 }
 
 } // namespace
@@ -112,6 +114,8 @@ NeedleGauge* GaugePage::makeGauge(int number)
             Qt::MouseButtons buttons, double value) { emit gaugeMoved(number, buttons, value); });
     connect(gauge, &NeedleGauge::released, this,
         [this, number](Qt::MouseButton button) { emit gaugeReleased(number, button); });
+    gauge->installEventFilter(this); // a new size lays the face out again
+    gauge->setValueTextSource([this, number] { return accessibleValue(number); });
     gauges_[static_cast<std::size_t>(number - 1)] = gauge;
     return gauge;
 }
@@ -135,14 +139,47 @@ void GaugePage::showFaces()
 {
     for (int n = 1; n <= kGaugeCount; ++n)
         showFace(n);
+    if (QAccessible::isActive())
+        announceValues();
+}
+
+// A screen reader hears of new values once a second at most, not with every frame.
+void GaugePage::announceValues()
+{
+    constexpr qint64 kAnnouncePeriodMs = 1000;
+    if (!isVisible() || (announced_.isValid() && announced_.elapsed() < kAnnouncePeriodMs))
+        return;
+    announced_.start();
+    for (NeedleGauge* gauge : gauges_) {
+        QAccessibleValueChangeEvent event(gauge, gauge->value());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// The value text with its unit (engine and road speed carry theirs in the caption), and the
+// knock warning while it holds.
+QString GaugePage::accessibleValue(int number) const
+{
+    const GaugeFace& face = dashboard_.Face(number);
+    QString text = ToQString(face.text.View()).trimmed();
+    if (face.text.View() == kZeroFaceText)
+        text = QStringLiteral("0");
+    if (GaugeDefOf(number).unit.empty())
+        text += QLatin1Char(' ') + ToQString(face.caption);
+    if (face.background == FaceBackground::Red)
+        text += QStringLiteral(", warning");
+    return text;
 }
 
 void GaugePage::showFace(int number)
 {
     const GaugeFace& face = dashboard_.Face(number);
     NeedleGauge* gauge = this->gauge(number);
-    if (gauge->minimum() != face.min || gauge->maximum() != face.max)
+    PlannedFace& planned = planned_[static_cast<std::size_t>(number - 1)];
+    if (gauge->minimum() != face.min || gauge->maximum() != face.max) {
         gauge->setRange(face.min, face.max);
+        planned.valid = false; // the scale numbers moved
+    }
     if (!SameBands(face, *gauge)) {
         std::vector<NeedleGauge::Band> bands;
         for (const ScaleBand& band : face.Bands())
@@ -155,32 +192,74 @@ void GaugePage::showFace(int number)
     if (gauge->backgroundColor() != background)
         gauge->setBackgroundColor(background);
     gauge->setValue(face.value); // repaints where the needle moves
-    const FaceLayout& layout = GaugeDefOf(number).layout;
-    FaceTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
-    showText(number, shown[0], layout.value, face.text.View());
-    showText(number, shown[1], layout.second, face.text2.View());
-    showText(number, shown[2], layout.caption, face.caption);
+    if (planStale(number))
+        layOutFace(number);
+    showText(number, kValueSlot, face.text.View());
+    showText(number, kSecondSlot, face.text2.View());
+    showText(number, kCaptionSlot, face.caption);
 }
 
-// A text that changes repaints where it was and where it goes; one that stays costs nothing.
-void GaugePage::showText(
-    int number, FaceText& shown, const TextAnchor& anchor, std::string_view text)
+bool GaugePage::planStale(int number) const
 {
-    if (shown.text == text)
-        return;
-    NeedleGauge* gauge = this->gauge(number);
-    const QRectF was = textRect(number, shown, anchor);
-    shown.text = text;
-    if (!shown.hasFont) {
+    const GaugeFace& face = dashboard_.Face(number);
+    const PlannedFace& planned = planned_[static_cast<std::size_t>(number - 1)];
+    return !planned.valid || planned.caption != face.caption
+        || planned.atMin != face.textAtMin.View() || planned.atMax != face.textAtMax.View()
+        || planned.second != face.text2Widest.View();
+}
+
+// The texts are placed from their measured sizes at the widest the range gives; the texts on
+// show are shaped again in the fonts that fit.
+void GaugePage::layOutFace(int number)
+{
+    const GaugeFace& face = dashboard_.Face(number);
+    const NeedleGauge* gauge = this->gauge(number);
+    const FaceLayout& layout = GaugeDefOf(number).layout;
+    const auto fontFor = [gauge](const TextAnchor& anchor) {
         QFont font = gauge->font();
         font.setBold(true);
         if (anchor.fontSize > 0)
             font.setPointSize(anchor.fontSize);
-        shown.shaped.setFont(font);
-        shown.hasFont = true;
+        return font;
+    };
+    PlannedFace& planned = planned_[static_cast<std::size_t>(number - 1)];
+    planned.caption = face.caption;
+    planned.atMin = face.textAtMin.View();
+    planned.atMax = face.textAtMax.View();
+    planned.second = face.text2Widest.View();
+    const QFont valueFont = fontFor(layout.value);
+    const QString atMin = ToQString(planned.atMin);
+    const QString atMax = ToQString(planned.atMax);
+    const QFontMetricsF metrics(valueFont);
+    const QString& widest
+        = metrics.horizontalAdvance(atMin) > metrics.horizontalAdvance(atMax) ? atMin : atMax;
+    planned.plan = PlanFaceTexts(gauge->dialSpace(),
+        {ToQString(face.caption), fontFor(layout.caption), layout.caption.ry},
+        {widest, valueFont, layout.value.ry}, {ToQString(planned.second), valueFont, 0.0});
+    planned.valid = true;
+    this->gauge(number)->setAccessibleName(ToQString(face.caption));
+    FaceTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
+    for (std::size_t slot = 0; slot < shown.size(); ++slot) {
+        shown[slot] = {};
+        shown[slot].shaped.setFont(PlaceOf(planned.plan, slot).font);
     }
+    this->gauge(number)->update();
+    showText(number, kValueSlot, face.text.View());
+    showText(number, kSecondSlot, face.text2.View());
+    showText(number, kCaptionSlot, face.caption);
+}
+
+// A text that changes repaints where it was and where it goes; one that stays costs nothing.
+void GaugePage::showText(int number, std::size_t slot, std::string_view text)
+{
+    FaceText& shown = shownTexts_[static_cast<std::size_t>(number - 1)][slot];
+    if (shown.text == text)
+        return;
+    NeedleGauge* gauge = this->gauge(number);
+    const QRectF was = textRect(number, slot);
+    shown.text = text;
     shown.shaped.setText(ToQString(text));
-    const QRectF now = textRect(number, shown, anchor);
+    const QRectF now = textRect(number, slot);
     // Mostly a digit or two change in place: only their cells are painted again.
     if (const auto changed = shown.shaped.changedSpan(); changed && now == was) {
         // now starts a margin before the line: so does the changed part.
@@ -193,26 +272,46 @@ void GaugePage::showText(
     gauge->update(now.toAlignedRect());
 }
 
-QRectF GaugePage::textRect(int number, const FaceText& shown, const TextAnchor& anchor) const
+// The caption is centred in its place; the read-outs keep one edge still as their digits
+// change, the big ones their right edge.
+QRectF GaugePage::placedText(int number, std::size_t slot) const
 {
-    if (shown.text.empty())
-        return {};
-    const NeedleGauge* gauge = this->gauge(number);
-    return PlacedText(anchor, shown.shaped, gauge->centre(), gauge->faceRadius())
-        .adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin);
+    const FaceText& shown = shownTexts_[static_cast<std::size_t>(number - 1)][slot];
+    const QRectF box = PlaceOf(planned_[static_cast<std::size_t>(number - 1)].plan, slot).box;
+    const double width = shown.shaped.width();
+    double left = box.left();
+    if (slot == kCaptionSlot)
+        left = box.center().x() - width / 2;
+    else if (GaugeDefOf(number).layout.value.subtractWidth)
+        left = box.right() - width;
+    return {left, box.top(), width, shown.shaped.height()};
 }
 
-void GaugePage::drawFace(
-    int number, QPainter& painter, QPointF centre, double radius, const QRegion& dirty) const
+std::vector<QRectF> GaugePage::faceTextBoxes(int number) const
 {
-    const FaceLayout& layout = GaugeDefOf(number).layout;
+    std::vector<QRectF> boxes;
     const FaceTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
-    const std::array<const TextAnchor*, 3> anchors{&layout.value, &layout.second, &layout.caption};
-    painter.setPen(Qt::black);
+    for (std::size_t slot = 0; slot < shown.size(); ++slot) {
+        if (!shown[slot].text.empty())
+            boxes.push_back(placedText(number, slot));
+    }
+    return boxes;
+}
+
+QRectF GaugePage::textRect(int number, std::size_t slot) const
+{
+    if (shownTexts_[static_cast<std::size_t>(number - 1)][slot].text.empty())
+        return {};
+    return placedText(number, slot).adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin);
+}
+
+void GaugePage::drawFace(int number, QPainter& painter, QPointF, double, const QRegion& dirty) const
+{
+    const FaceTexts& shown = shownTexts_[static_cast<std::size_t>(number - 1)];
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i].text.empty())
             continue;
-        const QRectF placed = PlacedText(*anchors[i], shown[i].shaped, centre, radius);
+        const QRectF placed = placedText(number, i);
         const QRect box
             = placed.adjusted(-kTextMargin, -kTextMargin, kTextMargin, kTextMargin).toAlignedRect();
         // A needle's move repaints strips of the face that seldom reach a text, and a changed
@@ -233,14 +332,29 @@ void GaugePage::drawFace(
     }
 }
 
-// Texts are shaped in the gauges' font: a new font shapes them again.
+// Texts are laid out and shaped in the gauges' font: a new font or style does both again. A new
+// palette brings a new button face.
 void GaugePage::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange) {
-        shownTexts_ = {};
-        showFaces();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange) {
+        for (PlannedFace& planned : planned_)
+            planned.valid = false;
     }
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::PaletteChange)
+        showFaces();
     QWidget::changeEvent(event);
+}
+
+bool GaugePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        for (int n = 1; n <= kGaugeCount; ++n) {
+            if (gauge(n) == watched)
+                layOutFace(n);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GaugePage::showRedLineLabel()

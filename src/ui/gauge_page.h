@@ -1,13 +1,16 @@
 #pragma once
 
 #include "dash/gauge_table.h"
+#include "widgets/face_text_layout.h"
 #include "widgets/shaped_text.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -36,6 +39,8 @@ public:
     {
         return gauges_[static_cast<std::size_t>(number - 1)];
     }
+    // Where the face texts on show lie on the gauge, in its coordinates.
+    [[nodiscard]] std::vector<QRectF> faceTextBoxes(int number) const;
     [[nodiscard]] QLabel* redLineLabel() const { return lblRPMWarning_; }
     [[nodiscard]] QMenu* customMenu() const { return PopupMenu1_; }
 
@@ -47,6 +52,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A text as it is drawn on a face, shaped once for as long as it stays the same: a paint
@@ -54,17 +60,30 @@ private:
     struct FaceText {
         std::string text;
         ShapedText shaped;
-        bool hasFont = false;
     };
     // The value, the second line and the caption.
     using FaceTexts = std::array<FaceText, 3>;
+    // Where a face's texts go, and what it was laid out for: the layout is redone only when the
+    // caption, the range's texts, the range, the size or the font change.
+    struct PlannedFace {
+        FaceTextPlan plan;
+        std::string caption;
+        std::string atMin;
+        std::string atMax;
+        std::string second;
+        bool valid = false;
+    };
 
     NeedleGauge* makeGauge(int number);
     void buildMenu();
     void showFace(int number);
-    void showText(int number, FaceText& shown, const TextAnchor& anchor, std::string_view text);
-    [[nodiscard]] QRectF textRect(
-        int number, const FaceText& shown, const TextAnchor& anchor) const;
+    void announceValues();
+    [[nodiscard]] QString accessibleValue(int number) const;
+    [[nodiscard]] bool planStale(int number) const;
+    void layOutFace(int number);
+    void showText(int number, std::size_t slot, std::string_view text);
+    [[nodiscard]] QRectF placedText(int number, std::size_t slot) const;
+    [[nodiscard]] QRectF textRect(int number, std::size_t slot) const;
     void drawFace(
         int number, QPainter& painter, QPointF centre, double radius, const QRegion& dirty) const;
 
@@ -73,6 +92,8 @@ private:
     QLabel* lblRPMWarning_ = nullptr;
     QMenu* PopupMenu1_ = nullptr;
     std::array<FaceTexts, kGaugeCount> shownTexts_;
+    std::array<PlannedFace, kGaugeCount> planned_;
+    QElapsedTimer announced_;
 };
 
 } // namespace th

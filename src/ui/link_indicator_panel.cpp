@@ -1,6 +1,10 @@
 #include "ui/link_indicator_panel.h"
 
+#include "widgets/ink.h"
+
 #include <QPainter>
+
+#include <algorithm>
 
 namespace th {
 
@@ -8,11 +12,18 @@ LinkIndicatorPanel::LinkIndicatorPanel(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("StatusBar1Panel0"));
+    setAccessibleName(QStringLiteral("Link: not connected"));
 }
 
 void LinkIndicatorPanel::setIndicator(LinkIndicator indicator)
 {
-    indicator_ = indicator;
+    // Changes only with the link's state: a screen reader may hear each one.
+    if (indicator != indicator_) {
+        indicator_ = indicator;
+        setAccessibleName(indicator == LinkIndicator::NotConnected
+                ? QStringLiteral("Link: not connected")
+                : QStringLiteral("Link: ") + text());
+    }
     update();
 }
 
@@ -40,14 +51,24 @@ QColor LinkIndicatorPanel::colour() const
     }
 }
 
+QFont LinkIndicatorPanel::panelFont() const
+{
+    QFont large = font();
+    large.setPointSize(std::max(12, font().pointSize()));
+    return large;
+}
+
+int LinkIndicatorPanel::textWidth() const
+{
+    return QFontMetrics(panelFont()).horizontalAdvance(QStringLiteral("Connect"));
+}
+
 void LinkIndicatorPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), colour());
-    QFont font = painter.font();
-    font.setPointSize(12);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setFont(panelFont());
+    painter.setPen(InkOn(colour()));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

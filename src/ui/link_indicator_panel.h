@@ -16,11 +16,15 @@ public:
     LinkIndicator indicator() const { return indicator_; }
     QString text() const;
     QColor colour() const;
+    // The width of the widest word the panel shows, in its font.
+    [[nodiscard]] int textWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] QFont panelFont() const;
+
     LinkIndicator indicator_ = LinkIndicator::NotConnected;
 };
 

@@ -15,8 +15,8 @@ QPushButton* MakeButton(const QString& caption, const char* name, QWidget* paren
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    // Keys belong to the key table, not to a focused button.
-    button->setFocusPolicy(Qt::NoFocus);
+    // By Tab only: a click leaves the keys to the key table.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -4,7 +4,6 @@
 #include "ui/link_indicator_panel.h"
 #include "ui/side_tab_style.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace th {
 
@@ -30,14 +31,21 @@ const char* const kPageCaptions[MainWindow::kPageCount] = {
     "F1 Help",
 };
 constexpr int kPanelWidths[4] = {125, 200, 225, 200};
+// The longest texts the panels show, but for file names: a larger font widens the panels.
+const char* const kPanelSamples[4] = {
+    "Connect", "000 Frames/Sec ", "Recording:   100000 Frames", " Review Frame# 100000 of 100000"};
+constexpr int kPanelMargin = 8;
+// What a screen reader calls the text panels.
+const char* const kPanelCaptions[4] = {"Link", "Frame rate", "Log", "Review position"};
 constexpr QSize kClientSize(858, 596);
 
 QPushButton* makeButton(const char* text, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
     button->setObjectName(QString::fromLatin1(name));
-    // Keys belong to the window's own handler, never to a focused button.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, never by a click: after a click Space still belongs to the window's own
+    // handler.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -63,8 +71,7 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(central);
     buildStatusBar();
 
-    // The window is not resizable by its border.
-    setFixedSize(kClientSize);
+    fitToContents();
     centreOnScreen();
 }
 
@@ -78,13 +85,10 @@ QWidget* MainWindow::buildTopBar()
     recordButton_ = makeButton("(Space) Record", "Button3", bar);
     tuneButton_ = makeButton("Tune", "btnTune", bar);
     tuneButton_->hide();
-    auto* modes = new QButtonGroup(bar);
-    // The polling tick sets both; in Idle neither is pressed.
-    modes->setExclusive(false);
-    for (QPushButton* button : {reviewButton_, monitorButton_}) {
+    // The polling tick sets both; in Idle neither is pressed. They stand side by side as one
+    // pair, but in no button group: Tab would pass over all of a group but one.
+    for (QPushButton* button : {reviewButton_, monitorButton_})
         button->setCheckable(true);
-        modes->addButton(button);
-    }
     for (QPushButton* button : {reviewButton_, monitorButton_, recordButton_, tuneButton_})
         row->addWidget(button);
     row->addStretch();
@@ -118,6 +122,16 @@ void MainWindow::setPage(int index, QWidget* page)
     pages_->insertTab(index, page, QString::fromLatin1(kPageCaptions[index]));
     delete old;
     pages_->setCurrentIndex(current);
+    fitToContents();
+}
+
+// Not resizable by its border, and of the layout's size at the usual font; a larger system font
+// makes it larger rather than cutting its texts.
+void MainWindow::fitToContents()
+{
+    const QSize size = kClientSize.expandedTo(minimumSizeHint());
+    if (size != minimumSize() || size != maximumSize())
+        setFixedSize(size);
 }
 
 void MainWindow::buildStatusBar()
@@ -126,15 +140,16 @@ void MainWindow::buildStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     linkPanel_ = new LinkIndicatorPanel(bar);
-    linkPanel_->setFixedWidth(kPanelWidths[0]);
+    linkPanel_->setFixedWidth(std::max(kPanelWidths[0], linkPanel_->textWidth() + kPanelMargin));
     bar->addWidget(linkPanel_);
     for (int i = 1; i < 4; ++i) {
         panels_[i] = new QLabel(bar);
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panels_[i]->setFixedWidth(kPanelWidths[i]);
         QFont bold = panels_[i]->font();
         bold.setBold(true);
         panels_[i]->setFont(bold);
+        const int needed = QFontMetrics(bold).horizontalAdvance(QLatin1String(kPanelSamples[i]));
+        panels_[i]->setFixedWidth(std::max(kPanelWidths[i], needed + kPanelMargin));
         bar->addWidget(panels_[i]);
     }
     setStatusBar(bar);
@@ -153,6 +168,7 @@ void MainWindow::setStatusText(int panel, const QString& text)
         return; // panel 0 is drawn from the link indicator
     if (panels_[panel]->text() != text)
         panels_[panel]->setText(text);
+    announcer_.offer(*panels_[panel], QLatin1String(kPanelCaptions[panel]), text);
 }
 
 QString MainWindow::statusText(int panel) const

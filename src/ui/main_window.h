@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/status_announcer.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -37,6 +39,7 @@ public:
 
     void setStatusText(int panel, const QString& text);
     QString statusText(int panel) const;
+    StatusAnnouncer& statusAnnouncer() { return announcer_; }
     LinkIndicatorPanel* linkPanel() const { return linkPanel_; }
     // Asked on every close; false keeps the window open for now.
     void setCloseGate(std::function<bool()> gate) { closeGate_ = std::move(gate); }
@@ -49,6 +52,7 @@ private:
     void buildPages();
     void buildStatusBar();
     void centreOnScreen();
+    void fitToContents();
 
     QTabWidget* pages_ = nullptr;
     HelpPage* helpPage_ = nullptr;
@@ -60,6 +64,7 @@ private:
     LinkIndicatorPanel* linkPanel_ = nullptr;
     std::array<QLabel*, 4> panels_{};
     std::function<bool()> closeGate_;
+    StatusAnnouncer announcer_;
 };
 
 } // namespace th

@@ -1,6 +1,7 @@
 #include "ui/quick_save_window.h"
 
 #include "logfile/quick_save_config.h"
+#include "ui/accessible_names.h"
 #include "ui/qt_text.h"
 
 #include <QCheckBox>
@@ -53,6 +54,7 @@ QuickSaveWindow::QuickSaveWindow(QWidget* parent)
         emit closeWindowClicked();
         accept();
     });
+    NameUnnamedControls(*this);
 }
 
 void QuickSaveWindow::fill(const QString& nameLabel, const QString& comment, bool autoSave)

@@ -37,7 +37,7 @@ TroubleCodesPage::TroubleCodesPage(QWidget* parent)
 
     clearButton_ = new QPushButton(QStringLiteral("Clear Codes"), box);
     clearButton_->setObjectName(QStringLiteral("btnClearCodes"));
-    clearButton_->setFocusPolicy(Qt::NoFocus);
+    clearButton_->setFocusPolicy(Qt::TabFocus);
 
     auto* inner = new QVBoxLayout(box);
     inner->addWidget(grid_, 1);

@@ -1,5 +1,7 @@
 #include "widgets/needle_gauge.h"
 
+#include "widgets/ink.h"
+
 #include <QEvent>
 #include <QLineF>
 #include <QMouseEvent>
@@ -44,6 +46,7 @@ QColor ShadowOn(const QColor& face)
 NeedleGauge::NeedleGauge(QWidget* parent)
     : QWidget(parent)
     , background_(palette().color(QPalette::Button))
+    , ink_(InkOn(background_))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -62,6 +65,7 @@ void NeedleGauge::setRange(double min, double max)
     max_ = max;
     placeNeedle(value_);
     chooseTicks();
+    labelsValid_ = false;
     invalidateLayers();
 }
 
@@ -91,6 +95,7 @@ void NeedleGauge::setBackgroundColor(const QColor& colour)
     if (colour == background_)
         return;
     background_ = colour;
+    ink_ = InkOn(colour);
     invalidateLayers();
 }
 
@@ -98,6 +103,16 @@ void NeedleGauge::setFaceCallback(FaceCallback callback)
 {
     faceCallback_ = std::move(callback);
     update();
+}
+
+void NeedleGauge::setValueTextSource(std::function<QString()> source)
+{
+    valueTextSource_ = std::move(source);
+}
+
+QString NeedleGauge::valueText() const
+{
+    return valueTextSource_ ? valueTextSource_() : QString::number(value_);
 }
 
 QPointF NeedleGauge::centre() const
@@ -178,7 +193,11 @@ void NeedleGauge::resizeEvent(QResizeEvent*)
 
 void NeedleGauge::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    // A new theme or style may change the page's colour in the corners and the face's.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::StyleChange)
+        labelsValid_ = false;
+    if (type == QEvent::FontChange || type == QEvent::PaletteChange || type == QEvent::StyleChange)
         invalidateLayers();
     QWidget::changeEvent(event);
 }
@@ -280,7 +299,7 @@ void NeedleGauge::drawFaceTexts(QPainter& painter, const QRegion& dirty) const
         return;
     painter.save();
     painter.setFont(font());
-    painter.setPen(Qt::black);
+    painter.setPen(ink());
     painter.setBrush(Qt::NoBrush);
     faceCallback_(painter, centre(), faceRadius(), dirty);
     painter.restore();

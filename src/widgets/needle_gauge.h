@@ -1,6 +1,9 @@
 #pragma once
 
+#include "widgets/face_text_layout.h"
+
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QPointF>
 #include <QRegion>
@@ -38,6 +41,9 @@ public:
     // right (maximum), with the gap at the bottom.
     static constexpr double kStartAngle = 225.0;
     static constexpr double kSweep = 270.0;
+    // In outer radii: where the major ticks end inside, and the hub's radius.
+    static constexpr double kTickInner = 0.71;
+    static constexpr double kHubShare = 0.085;
 
     explicit NeedleGauge(QWidget* parent = nullptr);
 
@@ -50,6 +56,10 @@ public:
     void setBands(std::vector<Band> bands);
     void setBackgroundColor(const QColor& colour);
     void setFaceCallback(FaceCallback callback);
+    // What a screen reader hears as the gauge's value (its text, unit and any warning), asked
+    // for when it wants it rather than kept current every frame.
+    void setValueTextSource(std::function<QString()> source);
+    [[nodiscard]] QString valueText() const;
 
     [[nodiscard]] double minimum() const { return min_; }
     [[nodiscard]] double maximum() const { return max_; }
@@ -66,6 +76,11 @@ public:
     [[nodiscard]] double valueAt(QPointF point) const;
     // Angle in degrees (counter-clockwise from 3 o'clock) where a value sits on the scale.
     [[nodiscard]] double angleOf(double value) const;
+    // What the dial leaves free for the owner's texts: the scale numbers, the multiplier and the
+    // hub are taken.
+    [[nodiscard]] DialSpace dialSpace() const;
+    // The colour that reads on the face: the owner's texts are drawn in it.
+    [[nodiscard]] QColor ink() const { return ink_; }
     // Major tick spacing and the number of minor divisions per major tick for the range.
     [[nodiscard]] double majorStep() const { return majorStep_; }
     [[nodiscard]] int minorDivisions() const { return minorDivisions_; }
@@ -113,8 +128,17 @@ private:
     void drawFace(QPainter& painter, double r) const;
     void drawBands(QPainter& painter, double r) const;
     void drawTicks(QPainter& painter, double r) const;
-    void drawNumbers(QPainter& painter, double r) const;
-    void drawMultiplier(QPainter& painter, double r) const;
+    void drawNumbers(QPainter& painter) const;
+    void drawMultiplier(QPainter& painter) const;
+    // A scale number and the box it is drawn in, centred on the dial's centre.
+    struct ScaleLabel {
+        QString text;
+        QRectF box;
+    };
+    // The numbers laid out from their measured sizes: inside the ticks, clear of one another.
+    void layOutLabels() const;
+    [[nodiscard]] std::vector<ScaleLabel> placeLabels(const QFont& font, int stride) const;
+    [[nodiscard]] QRectF hubBox() const;
     [[nodiscard]] QPointF shadowOffset() const;
     [[nodiscard]] bool castsShadow() const;
     // What the needle and its shadow cover at the present value, in pieces along it. The hub
@@ -131,12 +155,22 @@ private:
     QRegion needleArea_; // needleRegion() there
     std::vector<Band> bands_;
     QColor background_;
+    QColor ink_;
     FaceCallback faceCallback_;
+    std::function<QString()> valueTextSource_;
 
     double majorStep_ = 10.0;
     int minorDivisions_ = 5;
     double labelDivisor_ = 1.0;
     int labelDecimals_ = 0;
+    // The scale numbers as laid out for the present range, size and font.
+    mutable std::vector<ScaleLabel> labels_;
+    mutable QFont labelFont_;
+    mutable QFont multiplierFont_;
+    mutable QRectF multiplierBox_;
+    mutable bool labelsValid_ = false; // for the range; the size and font are checked apart
+    mutable QSize labelsSize_;
+    mutable QFont labelsBaseFont_;
 
     // Bezel and face; ticks and numbers; and the two with the bands between them. A band that
     // moves every frame (the injector gauge's) only composes the last one again, and only

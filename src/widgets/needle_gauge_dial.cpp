@@ -18,11 +18,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kScaleOuter = 0.84;
-constexpr double kMajorInner = 0.71;
+constexpr double kMajorInner = NeedleGauge::kTickInner;
 constexpr double kMinorInner = 0.78;
 constexpr double kBandInner = 0.73;
-constexpr double kNumbers = 0.575;
-constexpr double kHub = 0.085;
+constexpr double kHub = NeedleGauge::kHubShare;
 
 struct StepChoice {
     double mantissa;
@@ -44,11 +43,6 @@ int DecimalsFor(double step)
             return d;
     }
     return 6;
-}
-
-QColor InkFor(const QColor& face)
-{
-    return face.lightness() < 110 ? QColor(245, 245, 245) : QColor(24, 26, 29);
 }
 
 QRectF Circle(double r)
@@ -131,8 +125,8 @@ void NeedleGauge::renderLayers()
     });
     scale_ = layer([&](QPainter& painter) {
         drawTicks(painter, r);
-        drawNumbers(painter, r);
-        drawMultiplier(painter, r);
+        drawNumbers(painter);
+        drawMultiplier(painter);
     });
     renderHub(r);
     layersValid_ = true;
@@ -297,15 +291,14 @@ void NeedleGauge::drawBands(QPainter& painter, double r) const
 
 void NeedleGauge::drawTicks(QPainter& painter, double r) const
 {
-    const QColor ink = InkFor(background_);
-    painter.setPen(QPen(ink, std::max(1.0, r * 0.012), Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(ink_, std::max(1.0, r * 0.012), Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(Circle(r * kScaleOuter), qRound(kStartAngle * 16), qRound(-kSweep * 16));
     if (majorStep_ <= 0.0)
         return;
     const double minor = majorStep_ / minorDivisions_;
-    const QPen majorPen(ink, std::max(1.5, r * 0.024), Qt::SolidLine, Qt::FlatCap);
-    const QPen minorPen(ink, std::max(1.0, r * 0.011), Qt::SolidLine, Qt::FlatCap);
+    const QPen majorPen(ink_, std::max(1.5, r * 0.024), Qt::SolidLine, Qt::FlatCap);
+    const QPen minorPen(ink_, std::max(1.0, r * 0.011), Qt::SolidLine, Qt::FlatCap);
     const auto first = static_cast<long>(std::ceil(min_ / minor - 1e-6));
     const auto last = static_cast<long>(std::floor(max_ / minor + 1e-6));
     for (long k = first; k <= last; ++k) {
@@ -317,37 +310,24 @@ void NeedleGauge::drawTicks(QPainter& painter, double r) const
     }
 }
 
-void NeedleGauge::drawNumbers(QPainter& painter, double r) const
+void NeedleGauge::drawNumbers(QPainter& painter) const
 {
-    if (majorStep_ <= 0.0)
-        return;
-    QFont numbers = font();
-    numbers.setPixelSize(std::max(7, static_cast<int>(r * 0.13)));
-    numbers.setWeight(QFont::DemiBold);
-    painter.setFont(numbers);
-    painter.setPen(InkFor(background_));
-    const auto first = static_cast<long>(std::ceil(min_ / majorStep_ - 1e-6));
-    const auto last = static_cast<long>(std::floor(max_ / majorStep_ + 1e-6));
-    for (long k = first; k <= last; ++k) {
-        const double value = k * majorStep_ / labelDivisor_;
-        const QString text = QString::number(k == 0 ? 0.0 : value, 'f', labelDecimals_);
-        const double a = angleOf(k * majorStep_) * kPi / 180.0;
-        const QPointF at = QPointF(std::cos(a), -std::sin(a)) * r * kNumbers;
-        const QRectF box(at.x() - r * 0.3, at.y() - r * 0.1, r * 0.6, r * 0.2);
-        painter.drawText(box, Qt::AlignCenter, text);
-    }
+    layOutLabels();
+    painter.setFont(labelFont_);
+    painter.setPen(ink_);
+    for (const ScaleLabel& label : labels_)
+        painter.drawText(label.box, Qt::AlignCenter, label.text);
 }
 
-void NeedleGauge::drawMultiplier(QPainter& painter, double r) const
+void NeedleGauge::drawMultiplier(QPainter& painter) const
 {
-    if (labelDivisor_ == 1.0 || majorStep_ <= 0.0)
+    layOutLabels();
+    if (multiplierBox_.isEmpty())
         return;
-    QFont small = font();
-    small.setPixelSize(std::max(6, static_cast<int>(r * 0.085)));
-    painter.setFont(small);
-    painter.setPen(InkFor(background_));
-    const QRectF box(-r * 0.3, r * 0.2, r * 0.6, r * 0.14);
-    painter.drawText(box, Qt::AlignCenter, QStringLiteral("x%1").arg(labelDivisor_, 0, 'f', 0));
+    painter.setFont(multiplierFont_);
+    painter.setPen(ink_);
+    painter.drawText(
+        multiplierBox_, Qt::AlignCenter, QStringLiteral("x%1").arg(labelDivisor_, 0, 'f', 0));
 }
 
 } // namespace th

@@ -11,6 +11,12 @@ namespace {
 
 constexpr int kMaxTextLength = 24;
 
+// Plain red reads on a light field; a dark field takes a lighter red.
+QColor RedOn(const QColor& field)
+{
+    return field.lightness() < 110 ? QColor(255, 110, 110) : QColor(Qt::red);
+}
+
 } // namespace
 
 // Lets through only the shape of a number; limits are applied when editing finishes, so a
@@ -53,7 +59,6 @@ NumericInput::NumericInput(QWidget* parent)
     : QLineEdit(parent)
     , validator_(new Validator(this))
 {
-    normalText_ = palette().color(QPalette::Text);
     setValidator(validator_);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(formatted());
@@ -135,13 +140,16 @@ double NumericInput::normalised(double value) const
 
 void NumericInput::refreshHighlight()
 {
-    QPalette colours = palette();
     const bool red = marked_ || (highlight_ && isModifiedText());
-    const QColor wanted = red ? QColor(Qt::red) : normalText_;
-    if (colours.color(QPalette::Text) == wanted)
+    if (red == shownRed_)
         return;
-    colours.setColor(QPalette::Text, wanted);
-    setPalette(colours);
+    shownRed_ = red;
+    // Only the text colour is set, and only while red: unmarked, the input reads the palette
+    // in force then, not one taken at its creation (a theme changed meanwhile, say).
+    QPalette own; // resolves nothing: what the input does not set, it inherits
+    if (red)
+        own.setColor(QPalette::Text, RedOn(palette().color(QPalette::Base)));
+    setPalette(own);
 }
 
 } // namespace th

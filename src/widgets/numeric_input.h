@@ -52,7 +52,7 @@ private:
     double value_ = 0.0;
     bool highlight_ = false;
     bool marked_ = false;
-    QColor normalText_;
+    bool shownRed_ = false;
     class Validator;
     Validator* validator_ = nullptr;
 };

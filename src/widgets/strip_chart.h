@@ -55,6 +55,8 @@ public:
     [[nodiscard]] bool cursorVisible() const { return cursorVisible_; }
     [[nodiscard]] bool mouseEnabled() const { return mouseEnabled_; }
     [[nodiscard]] int pointCount() const { return count_; }
+    // The x of the line's first point.
+    [[nodiscard]] double lineStart() const { return x0_; }
     [[nodiscard]] float pointValue(int i) const
     {
         return i >= 0 && i < count_ ? values_[static_cast<size_t>(i)] : 0.0f;

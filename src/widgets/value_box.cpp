@@ -1,5 +1,7 @@
 #include "widgets/value_box.h"
 
+#include "widgets/ink.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -58,6 +60,7 @@ void ValueBox::setBackground(const QColor& colour)
     if (colour == background_)
         return;
     background_ = colour;
+    ink_ = InkOn(colour);
     update();
 }
 
@@ -78,7 +81,8 @@ void ValueBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QBrush fill = background_.isValid() ? QBrush(background_) : palette().window();
     DrawSunkenPanel(painter, rect(), palette(), fill);
-    painter.setPen(palette().color(QPalette::WindowText));
+    // A background of the owner's (a highlighted cell's yellow) takes the ink that reads on it.
+    painter.setPen(background_.isValid() ? ink_ : palette().color(QPalette::WindowText));
     shaped_.setText(text_);
     // Right-aligned and centred on the height, as the text is shaped once per value.
     shaped_.draw(

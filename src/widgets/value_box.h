@@ -31,6 +31,7 @@ private:
     QString text_;
     ShapedText shaped_;
     QColor background_;
+    QColor ink_; // what reads on background_
 };
 
 } // namespace th

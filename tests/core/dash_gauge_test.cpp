@@ -139,6 +139,24 @@ TEST(GaugePanelTest, MafTopFollowsTheRange)
     EXPECT_EQ(rig.dash.Face(10).max, 768.0f);
 }
 
+// The face is laid out to hold the widest texts the range gives.
+TEST(GaugePanelTest, RangeEndTextsFollowTheSetup)
+{
+    DashRig rig;
+    EXPECT_EQ(rig.dash.Face(6).textAtMin.View(), "-25.0in");
+    EXPECT_EQ(rig.dash.Face(6).textAtMax.View(), "35.0Psi");
+    EXPECT_EQ(rig.dash.Face(1).textAtMax.View(), "8000");
+    EXPECT_EQ(rig.dash.Face(8).text2Widest.View(), "100.0%");
+    EXPECT_EQ(rig.dash.Face(9).text2Widest.View(), "");
+    rig.settings.o2GaugeSetting = 1;
+    rig.settings.lv8Gauge = 1;
+    rig.settings.analog.mafRangeIndex = 2;
+    (void)rig.dash.GaugeSetup();
+    EXPECT_EQ(rig.dash.Face(3).textAtMax.View(), "160.0 deg");
+    EXPECT_EQ(rig.dash.Face(10).textAtMax.View(), "768.0G/S");
+    EXPECT_EQ(rig.dash.Face(11).textAtMin.View(), "25Deg");
+}
+
 struct ChoiceCase {
     int choice;
     int spoolcraft;

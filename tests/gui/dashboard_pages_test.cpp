@@ -1,6 +1,6 @@
 // The Graph and Gauge pages and the keys over the whole core on the in-process simulated
 // logger with virtual time, so every tick and frame is the test's own.
-#include "core/quiet_view.h"
+#include "console_rig.h"
 
 #include "command/key_table.h"
 #include "dash/dashboard.h"
@@ -32,33 +32,7 @@
 
 namespace {
 
-struct Rig {
-    QTemporaryDir dir;
-    th::VirtualClock clock;
-    th::NullEventPump pump;
-    th::SimSerialPort port{th::SimOptions{}, clock, pump};
-    th::MainWindow window;
-    th::TonePlayer tones;
-    th::WindowShell shell{window, tones};
-    th::linktest::QuietSound sound;
-    th::ConsoleController controller{window};
-    std::unique_ptr<th::ConsoleCore> core;
-
-    Rig()
-    {
-        core = std::make_unique<th::ConsoleCore>(
-            th::ConsoleOutside{port, clock, shell, sound, controller.views()},
-            dir.filePath(QStringLiteral("console.INI")).toStdString());
-        controller.attach(*core);
-        window.show();
-    }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            core->link.PollLogger();
-            clock.advance(55);
-        }
-    }
+struct Rig : th::guitest::ConsoleRig {
     // A log of n records in review, each record's time its index in ms.
     void reviewLog(std::uint32_t n)
     {

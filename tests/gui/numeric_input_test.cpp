@@ -23,6 +23,20 @@ void Enter(NumericInput& input)
     QTest::keyClick(&input, Qt::Key_Return);
 }
 
+// Pixels of the drawn text that are clearly red, not the grey of a frame or the black of text.
+int RedPixels(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 180 && c.green() < 140 && c.blue() < 140 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 class NumericInputTest : public QObject {
@@ -178,6 +192,33 @@ private slots:
         Enter(input);
         QCOMPARE(input.palette().color(QPalette::Text), normal);
         QVERIFY(!input.isModifiedText());
+    }
+
+    // A mark sets the text colour only while it lasts: unmarked, the input reads the palette in
+    // force, also one that came after it was created.
+    void unmarkedTextFollowsThePaletteInForce()
+    {
+        const QPalette before = QApplication::palette();
+        NumericInput input;
+        input.setRange(0, 5);
+        input.setDecimals(2);
+        input.setValue(1);
+        input.resize(90, 24);
+        input.setMarked(true);
+        QVERIFY(RedPixels(input) > 10);
+        QPalette dark = before;
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
+        QApplication::processEvents(); // widgets learn of it from a posted event
+        QVERIFY(input.palette().color(QPalette::Text).red() > 200); // still red, and light
+        QCOMPARE(input.palette().color(QPalette::Base), QColor(30, 30, 30));
+        input.setMarked(false);
+        QCOMPARE(input.palette().color(QPalette::Text), QColor(230, 230, 230));
+        QCOMPARE(RedPixels(input), 0);
+        QApplication::setPalette(before);
+        QApplication::processEvents();
+        QCOMPARE(input.palette().color(QPalette::Text), before.color(QPalette::Text));
     }
 };
 

@@ -71,9 +71,18 @@ void Type(NumericInput* input, const QString& keys)
     QTest::keyClicks(input, keys);
 }
 
-bool ShownRed(const NumericInput* input)
+// Red in the palette and on the screen.
+bool ShownRed(NumericInput* input)
 {
-    return input->palette().color(QPalette::Text) == QColor(Qt::red);
+    const QImage image = input->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 140 && c.blue() < 140 ? 1 : 0;
+        }
+    }
+    return input->palette().color(QPalette::Text) == QColor(Qt::red) && red > 10;
 }
 
 // Screenshots for looking at the layouts: TALLYHAWK_SCREENSHOT_DIR=/tmp

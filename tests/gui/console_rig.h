@@ -1,0 +1,59 @@
+#pragma once
+
+// The whole console over the in-process simulated logger with virtual time, for the tests that
+// look at the main window as a user of the keyboard, a screen reader or a theme would.
+#include "core/quiet_view.h"
+
+#include "platform/tone_player.h"
+#include "record/console_core.h"
+#include "sim/sim_serial_port.h"
+#include "sim/virtual_clock.h"
+#include "ui/console_controller.h"
+#include "ui/main_window.h"
+#include "ui/window_shell.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace th::guitest {
+
+struct ConsoleRig {
+    QTemporaryDir dir;
+    VirtualClock clock;
+    NullEventPump pump;
+    SimSerialPort port{SimOptions{}, clock, pump};
+    MainWindow window;
+    TonePlayer tones;
+    WindowShell shell{window, tones};
+    linktest::QuietSound sound;
+    ConsoleController controller{window};
+    std::unique_ptr<ConsoleCore> core;
+
+    ConsoleRig()
+    {
+        core = std::make_unique<ConsoleCore>(
+            ConsoleOutside{port, clock, shell, sound, controller.views()},
+            dir.filePath(QStringLiteral("console.INI")).toStdString());
+        controller.attach(*core);
+        window.show();
+    }
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            core->link.PollLogger();
+            clock.advance(55);
+        }
+    }
+};
+
+// Saves a picture for a person to look at when TALLYHAWK_SCREENSHOT_DIR names a folder.
+inline void Screenshot(QWidget& widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TALLYHAWK_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        widget.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace th::guitest
