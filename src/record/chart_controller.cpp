@@ -3,6 +3,7 @@
 #include "record/chart_channels.h"
 #include "record/chart_model.h"
 #include "record/session.h"
+#include "settings/settings_apply.h"
 
 namespace th {
 
