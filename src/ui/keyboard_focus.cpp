@@ -126,6 +126,10 @@ bool PressFocusedButton(const QKeyEvent& event, const QWidget& window)
     const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!press || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
+    // Only a focus the user moved there with Tab: the one Qt gives the first button when the
+    // window is activated leaves Space to the record key.
+    if (!window.testAttribute(Qt::WA_KeyboardFocusChange))
+        return false;
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
     if (button == nullptr || button->window() != &window || !button->isEnabled()
         || !button->isVisible())

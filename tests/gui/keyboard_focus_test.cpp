@@ -29,6 +29,15 @@ QList<QWidget*> TabWalk(QWidget& window)
     return walk;
 }
 
+// Tab until the button has the focus, as a user would.
+bool TabTo(QWidget& window, QWidget* button)
+{
+    for (int i = 0; i < 100 && QApplication::focusWidget() != button; ++i)
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+    return QApplication::focusWidget() == button;
+}
+
 } // namespace
 
 class KeyboardFocusTest : public QObject {
@@ -85,7 +94,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&rig.window));
         rig.window.pages()->setCurrentIndex(MainWindow::GaugePage);
         QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Review);
-        rig.window.monitorButton()->setFocus(Qt::TabFocusReason);
+        // The focus Qt gives a button as the window is activated is not the user's.
+        rig.window.reviewButton()->setFocus(Qt::ActiveWindowFocusReason);
+        rig.core->commands.Execute({CommandId::Monitor});
+        rig.tick(12);
+        QTest::keyClick(rig.window.reviewButton(), Qt::Key_Space);
+        QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Recording);
+        QTest::keyClick(&rig.window, Qt::Key_Escape);
+        rig.tick(12);
+        QVERIFY(TabTo(rig.window, rig.window.monitorButton()));
         QTest::keyClick(rig.window.monitorButton(), Qt::Key_Space);
         QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Monitoring);
         rig.tick(12); // past the Space key's hold
@@ -95,7 +112,7 @@ private slots:
         QTest::keyClick(&rig.window, Qt::Key_Space);
         QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Recording);
 
-        rig.window.reviewButton()->setFocus(Qt::TabFocusReason);
+        QVERIFY(TabTo(rig.window, rig.window.reviewButton()));
         QTest::keyClick(rig.window.reviewButton(), Qt::Key_Return);
         QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Review);
 

@@ -1,0 +1,117 @@
+#include "link/flasher_launch.h"
+
+#include "link/port_discovery.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace th {
+
+namespace {
+
+std::string ComName(int portNumber)
+{
+    return "COM" + std::to_string(portNumber);
+}
+
+bool Exists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    // A dangling link still holds the name: leave it alone as well.
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool WriteExecutable(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_exec | perms::group_exec | perms::others_exec,
+        std::filesystem::perm_options::add, error);
+    return !error;
+}
+
+// Puts the complete staged file under the target name without replacing a file that took the
+// name meanwhile: a hard link fails when the name exists. Where links are not supported, a
+// rename after one more look is the best left.
+FlasherDeploy Publish(const std::filesystem::path& staged, const std::filesystem::path& target)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(staged, target, error);
+    if (error && error != std::errc::file_exists) {
+        if (Exists(target))
+            error = std::make_error_code(std::errc::file_exists);
+        else
+            std::filesystem::rename(staged, target, error);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(staged, ignored);
+    if (error == std::errc::file_exists)
+        return FlasherDeploy::Kept;
+    return error ? FlasherDeploy::Failed : FlasherDeploy::Written;
+}
+
+} // namespace
+
+std::string FlasherPortArgument(const SerialPort& port, PortNaming naming)
+{
+    const int number = port.portNumber();
+    if (naming == PortNaming::DevicePath) {
+        for (const SerialDevice& device : port.deviceList())
+            if (device.portNumber == number && !device.path.empty())
+                return device.path;
+    }
+    return ComName(number);
+}
+
+ProcessStart FlasherStart(const std::filesystem::path& updateFile, const std::string& portArgument)
+{
+    const std::filesystem::path folder = updateFile.parent_path();
+    return {folder / kFlasherFileName, {portArgument, updateFile.filename().string()}, folder};
+}
+
+FlasherLaunch btnReruzedADClick(FlasherLaunchSeams& seams)
+{
+    if (OpenLoggerPort(seams.port, seams.comm) == 0) {
+        NoLoggerSignal(seams.shell);
+        return FlasherLaunch::NoLogger;
+    }
+    const std::string portArgument = FlasherPortArgument(seams.port, seams.naming);
+    // The flasher opens the port itself.
+    seams.port.close();
+    const auto updateFile = seams.chooseUpdateFile();
+    if (!updateFile)
+        return FlasherLaunch::Cancelled;
+    const bool started = seams.launcher.startDetached(FlasherStart(*updateFile, portArgument));
+    // The logger's calibration may change under the flasher.
+    seams.calibration.calLoaded = false;
+    seams.closeTuneWindow();
+    if (started)
+        return FlasherLaunch::Started;
+    seams.shell.messageBox(std::string(kFlasherStartFailed), std::string(kFlasherStartFailedTitle));
+    return FlasherLaunch::StartFailed;
+}
+
+FlasherDeploy DeployFlasher(
+    const std::filesystem::path& folder, std::span<const std::uint8_t> flasher)
+{
+    const std::filesystem::path target = folder / kFlasherFileName;
+    if (Exists(target))
+        return FlasherDeploy::Kept;
+    const std::filesystem::path staged = folder / ("." + std::string(kFlasherFileName) + ".new");
+    if (!WriteExecutable(staged, flasher)) {
+        std::error_code ignored;
+        std::filesystem::remove(staged, ignored);
+        return FlasherDeploy::Failed;
+    }
+    return Publish(staged, target);
+}
+
+} // namespace th
