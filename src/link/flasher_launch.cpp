@@ -60,11 +60,11 @@ FlasherDeploy Publish(const std::filesystem::path& staged, const std::filesystem
 
 } // namespace
 
-std::string FlasherPortArgument(const SerialPort& port, PortNaming naming)
+std::string FlasherPortArgument(
+    int number, const std::vector<SerialDevice>& devices, PortNaming naming)
 {
-    const int number = port.portNumber();
     if (naming == PortNaming::DevicePath) {
-        for (const SerialDevice& device : port.deviceList())
+        for (const SerialDevice& device : devices)
             if (device.portNumber == number && !device.path.empty())
                 return device.path;
     }
@@ -79,13 +79,14 @@ ProcessStart FlasherStart(const std::filesystem::path& updateFile, const std::st
 
 FlasherLaunch btnReruzedADClick(FlasherLaunchSeams& seams)
 {
-    if (OpenLoggerPort(seams.port, seams.comm) == 0) {
+    if (seams.link.OpenLoggerPort() == 0) {
         NoLoggerSignal(seams.shell);
         return FlasherLaunch::NoLogger;
     }
-    const std::string portArgument = FlasherPortArgument(seams.port, seams.naming);
+    const std::string portArgument
+        = FlasherPortArgument(seams.link.portNumber(), seams.link.devices(), seams.naming);
     // The flasher opens the port itself.
-    seams.port.close();
+    seams.link.closePort();
     const auto updateFile = seams.chooseUpdateFile();
     if (!updateFile)
         return FlasherLaunch::Cancelled;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/poll_loop.h"
 #include "link/serial_port.h"
 #include "link/shell.h"
 #include "settings/settings.h"
@@ -51,7 +52,8 @@ enum class PortNaming { ComNumber, DevicePath };
 }
 
 // The port argument for the port the serial port has open (or last had open).
-[[nodiscard]] std::string FlasherPortArgument(const SerialPort& port, PortNaming naming);
+[[nodiscard]] std::string FlasherPortArgument(
+    int portNumber, const std::vector<SerialDevice>& devices, PortNaming naming);
 
 // The flasher in the update file's folder, started there with the port and the file's name.
 [[nodiscard]] ProcessStart FlasherStart(
@@ -61,8 +63,7 @@ enum class FlasherLaunch { NoLogger, Cancelled, Started, StartFailed };
 
 // What the launch needs from the rest of the console.
 struct FlasherLaunchSeams {
-    SerialPort& port;
-    CommSettings& comm;
+    Link& link;
     Shell& shell;
     ProcessLauncher& launcher;
     CalibrationState& calibration;

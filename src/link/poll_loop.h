@@ -76,6 +76,8 @@ public:
     [[nodiscard]] const LinkState& state() const { return state_; }
     [[nodiscard]] bool atStart() const { return state_.commState == CommState::Start; }
     [[nodiscard]] bool portOpen() const { return port_.isOpen(); }
+    // The number of the port open now, or last open.
+    [[nodiscard]] int portNumber() const { return port_.portNumber(); }
     [[nodiscard]] bool portBusy() const { return portOwner_.held(); }
     void setTitleText(std::string_view title);
     // The frame on display: the receive buffer, which review fills from the store.

@@ -4,6 +4,9 @@
 #include "platform/qt_serial_port.h"
 #include "record/console_core.h"
 #include "sim/sim_serial_port.h"
+#include "ui/help_page.h"
+
+#include <QPushButton>
 
 namespace th {
 
@@ -43,6 +46,10 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
     controller_.attach(*core_);
     QObject::connect(&quitSignals_, &QuitSignals::quitRequested, &controller_,
         &ConsoleController::quitRequested);
+    flasher_ = std::make_unique<FlasherController>(
+        *core_, shell_, window_, [this](bool busy) { controller_.setBusy(busy); });
+    QObject::connect(window_.helpPage()->reflashButton(), &QPushButton::clicked, flasher_.get(),
+        &FlasherController::btnReruzedADClick);
 }
 
 ConsoleApp::~ConsoleApp() = default;

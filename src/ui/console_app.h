@@ -5,6 +5,7 @@
 #include "platform/tone_player.h"
 #include "platform/wav_player.h"
 #include "ui/console_controller.h"
+#include "ui/flasher_controller.h"
 #include "ui/main_window.h"
 #include "ui/window_shell.h"
 
@@ -46,6 +47,7 @@ private:
     QuitSignals quitSignals_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;
+    std::unique_ptr<FlasherController> flasher_;
 };
 
 } // namespace th

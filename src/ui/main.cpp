@@ -1,5 +1,6 @@
 #include "platform/display_socket.h"
 #include "ui/console_app.h"
+#include "ui/flasher_controller.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     if (options.settings.isEmpty())
         options.settings = defaultSettingsPath();
     th::ConsoleApp console(options);
+    (void)th::FlasherController::DeployBesideConsole();
     console.window().show();
     return QApplication::exec();
 }

@@ -51,7 +51,7 @@ struct LaunchRig {
     int dialogs = 0;
     int tuneCloses = 0;
     std::optional<fs::path> chosen;
-    FlasherLaunchSeams seams{rig.port, rig.settings.comm, rig.shell, launcher, rig.calibration,
+    FlasherLaunchSeams seams{rig.link, rig.shell, launcher, rig.calibration,
         [this] {
             ++dialogs;
             return chosen;

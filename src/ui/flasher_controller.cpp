@@ -1,0 +1,79 @@
+#include "ui/flasher_controller.h"
+
+#include "record/console_core.h"
+#include "ui/qt_file_chooser.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+namespace th {
+
+namespace {
+
+QString FromFsPath(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+FileDialogRequest UpdateFileRequest()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.title = QStringLiteral("Select Update File for Tallyhawk");
+    request.types
+        = {{QStringLiteral("update files"), QStringLiteral("*.s19"), QStringLiteral("s19")}};
+    // The dialog starts in the console's folder, where the deployed flasher lies.
+    request.initialName = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return request;
+}
+
+} // namespace
+
+bool QtProcessLauncher::startDetached(const ProcessStart& start)
+{
+    QStringList arguments;
+    for (const std::string& argument : start.arguments)
+        arguments << QFile::decodeName(QByteArray::fromStdString(argument));
+    return QProcess::startDetached(
+        FromFsPath(start.program), arguments, FromFsPath(start.workingDirectory));
+}
+
+FlasherController::FlasherController(ConsoleCore& core, Shell& shell, QWidget& window,
+    std::function<void(bool)> setBusy, QObject* parent)
+    : QObject(parent)
+    , core_(core)
+    , shell_(shell)
+    , window_(window)
+    , setBusy_(std::move(setBusy))
+{
+}
+
+void FlasherController::btnReruzedADClick()
+{
+    const auto choose = [this]() -> std::optional<std::filesystem::path> {
+        setBusy_(true);
+        QtFileChooser chooser;
+        const auto choice = chooser.choose(window_, UpdateFileRequest());
+        setBusy_(false);
+        if (!choice)
+            return std::nullopt;
+        return ToFsPath(choice->path);
+    };
+    // The tune window is not built yet: clearing its calibration flag is all there is to do.
+    FlasherLaunchSeams seams{core_.link, shell_, launcher_, core_.calibration, choose, [] {}};
+    (void)th::btnReruzedADClick(seams);
+}
+
+FlasherDeploy FlasherController::DeployBesideConsole()
+{
+    QFile carried(QStringLiteral(":/flasher/DuderER40.exe"));
+    if (!carried.open(QIODevice::ReadOnly))
+        return FlasherDeploy::Failed;
+    const QByteArray bytes = carried.readAll();
+    return DeployFlasher(ToFsPath(QCoreApplication::applicationDirPath()),
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())});
+}
+
+} // namespace th

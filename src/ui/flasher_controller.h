@@ -1,0 +1,41 @@
+#pragma once
+
+#include "link/flasher_launch.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace th {
+
+class Shell;
+struct ConsoleCore;
+
+// Starts a program with QProcess, the arguments handed over as a list.
+class QtProcessLauncher final : public ProcessLauncher {
+public:
+    bool startDetached(const ProcessStart& start) override;
+};
+
+// "Reflash TK" on the help page, and the carried flasher written beside the console.
+class FlasherController final : public QObject {
+    Q_OBJECT
+public:
+    FlasherController(ConsoleCore& core, Shell& shell, QWidget& window,
+        std::function<void(bool)> setBusy, QObject* parent = nullptr);
+
+    void btnReruzedADClick();
+    // Writes the flasher from the resources into the console's folder unless one is there.
+    static FlasherDeploy DeployBesideConsole();
+
+private:
+    ConsoleCore& core_;
+    Shell& shell_;
+    QWidget& window_;
+    std::function<void(bool)> setBusy_;
+    QtProcessLauncher launcher_;
+};
+
+} // namespace th
