@@ -108,32 +108,32 @@ QSizeF StackedSize(const QString& first, const QString& second, const QFont& fon
 
 // The largest font, from the preferred one down to smallest, at which the texts fit one above
 // the other.
-std::optional<Block> FitBlock(const FaceTextSpec& spec, const QString& under, double top,
+std::optional<Block> FitBlock(const FaceTextSpec& wanted, const QString& under, double top,
     double bottom, const DialSpace& dial, const std::vector<QRectF>& placed, int smallest)
 {
-    QFont font = spec.font;
-    const double preferred = dial.centre.y() + spec.preferredTop * dial.faceRadius;
-    for (int px = QFontInfo(spec.font).pixelSize(); px >= smallest; --px) {
+    QFont font = wanted.font;
+    const double preferred = dial.centre.y() + wanted.preferredTop * dial.faceRadius;
+    for (int px = QFontInfo(wanted.font).pixelSize(); px >= smallest; --px) {
         font.setPixelSize(px);
-        const QSizeF size = StackedSize(spec.widest, under, font);
+        const QSizeF size = StackedSize(wanted.widest, under, font);
         if (const auto box = Find(size, preferred, top, bottom, dial, placed))
-            return Block{*box, font, SizeOf(spec.widest, font).height()};
+            return Block{*box, font, SizeOf(wanted.widest, font).height()};
     }
     return std::nullopt;
 }
 
-Block PlaceBlock(const FaceTextSpec& spec, const QString& under, double top, double bottom,
+Block PlaceBlock(const FaceTextSpec& wanted, const QString& under, double top, double bottom,
     const DialSpace& dial, const std::vector<QRectF>& placed)
 {
-    if (auto block = FitBlock(spec, under, top, bottom, dial, placed, kSmallestText))
+    if (auto block = FitBlock(wanted, under, top, bottom, dial, placed, kSmallestText))
         return *block;
     // Nothing fits even at the smallest size: the preferred place, overlaps and all.
-    QFont font = spec.font;
+    QFont font = wanted.font;
     font.setPixelSize(kSmallestText);
-    const QSizeF size = StackedSize(spec.widest, under, font);
-    const double preferred = dial.centre.y() + spec.preferredTop * dial.faceRadius;
+    const QSizeF size = StackedSize(wanted.widest, under, font);
+    const double preferred = dial.centre.y() + wanted.preferredTop * dial.faceRadius;
     return {QRectF(QPointF(dial.centre.x() - size.width() / 2, preferred), size), font,
-        SizeOf(spec.widest, font).height()};
+        SizeOf(wanted.widest, font).height()};
 }
 
 int PixelsOf(const QFont& font)
