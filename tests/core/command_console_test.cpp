@@ -201,34 +201,37 @@ TEST_F(CommandTest, ExitWritesTheSettingsClosesThePortAndQuits)
 
 // Channel 22 (the air/fuel correction) is offered only with Spoolcraft or MAF range 3: from
 // the settings file a chart set to it goes back to channel 0, which is what is written back,
-// and F12 steps from 21 to 0; with Spoolcraft the chart keeps 22 and F12 reaches it.
-TEST_F(CommandTest, CorrectionChannelOnlyWhereAvailable)
+// and F12 steps from 21 to 0; with Spoolcraft the chart keeps 22 and F12 reaches it. One core per
+// case: the settings are written once, at the one shutdown.
+struct CorrectionCase {
+    const char* debug;
+    int chart3;
+    int chart4AfterF12;
+};
+
+class CorrectionChannelTest : public CommandTest,
+                              public ::testing::WithParamInterface<CorrectionCase> { };
+
+TEST_P(CorrectionChannelTest, OnlyWhereAvailable)
 {
-    const struct {
-        const char* debug;
-        int chart3;
-        int chart4AfterF12;
-    } cases[] = {
-        {"", 0, 0},
-        {"[Debug]\nSpoolcraft=1\n", 22, 22},
-    };
-    for (const auto& c : cases) {
-        {
-            std::ofstream ini(iniPath, std::ios::trunc);
-            ini << c.debug << "[Graphs]\nGraph3Channel=22\nGraph4Channel=21\n";
-        }
-        core.session.ReadSettings(true);
-        EXPECT_EQ(core.charts.Channels().Channel(2), c.chart3) << c.debug;
-        press(Key::F12, 1);
-        EXPECT_EQ(core.charts.Channels().Channel(3), c.chart4AfterF12) << c.debug;
-        core.commands.Shutdown();
-        std::ifstream ini(iniPath);
-        const std::string text(
-            (std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("Graph3Channel=" + std::to_string(c.chart3) + "\n"), std::string::npos)
-            << text;
+    const CorrectionCase& c = GetParam();
+    {
+        std::ofstream ini(iniPath, std::ios::trunc);
+        ini << c.debug << "[Graphs]\nGraph3Channel=22\nGraph4Channel=21\n";
     }
+    core.session.ReadSettings(true);
+    EXPECT_EQ(core.charts.Channels().Channel(2), c.chart3);
+    press(Key::F12, 1);
+    EXPECT_EQ(core.charts.Channels().Channel(3), c.chart4AfterF12);
+    ASSERT_TRUE(core.commands.Shutdown());
+    std::ifstream ini(iniPath);
+    const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Graph3Channel=" + std::to_string(c.chart3) + "\n"), std::string::npos)
+        << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Spoolcraft, CorrectionChannelTest,
+    ::testing::Values(CorrectionCase{"", 0, 0}, CorrectionCase{"[Debug]\nSpoolcraft=1\n", 22, 22}));
 
 } // namespace
 } // namespace th

@@ -217,7 +217,7 @@ private slots:
         box->stepUp();
         QCOMPARE(box->value(), 1);
         QCOMPARE(rig.core->settings.comm.port, 0);
-        rig.core->commands.Shutdown();
+        QVERIFY(rig.core->commands.Shutdown());
         QFile ini(rig.dir.filePath(QStringLiteral("console.INI")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(ini.readAll().contains("\nPort=0\n"));
