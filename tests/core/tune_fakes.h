@@ -29,7 +29,8 @@ public:
     [[nodiscard]] std::vector<Bytes> drainQueue()
     {
         std::vector<Bytes> packets;
-        for (auto p = queue.takeNewest(); !p.empty(); p = queue.takeNewest())
+        ReplyRoute route;
+        for (auto p = queue.takeNewest(route); !p.empty(); p = queue.takeNewest(route))
             packets.emplace_back(p.begin(), p.end());
         queue.clearPending();
         return packets;
