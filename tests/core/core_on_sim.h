@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -16,12 +17,20 @@ namespace th::linktest {
 // The whole core as the console runs it, on the in-process simulated logger with virtual
 // time, started as the window starts it: settings read, then the Review command. The
 // settings file is the test's own.
+// A test's name as part of a file name: a parameterised test's name holds a '/'.
+inline std::string FileNamePart(std::string name)
+{
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
 template <class View> class CoreOnSim : public ::testing::Test {
 protected:
     CoreOnSim()
         : iniPath(std::filesystem::temp_directory_path()
             / ("core_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".INI"))
+                + FileNamePart(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                + ".INI"))
         , port(SimOptions{}, clock, pump)
         , core({port, clock, shell, sound, view}, iniPath)
     {

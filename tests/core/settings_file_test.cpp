@@ -227,7 +227,7 @@ TEST_F(SettingsFileTest, HostileFileLoadsWithDefaultsForBadKeys)
     const Settings d;
     EXPECT_EQ(s.comm.graphSkip, d.comm.graphSkip);
     EXPECT_EQ(s.comm.frameRate, d.comm.frameRate);
-    EXPECT_EQ(s.comm.port, 255); // the largest port number, not an overflow
+    EXPECT_EQ(s.comm.port, 0); // wrapped as the port box wraps, not an overflow
     EXPECT_TRUE(s.comm.autoPort);
     EXPECT_EQ(s.barometer, d.barometer);
     EXPECT_EQ(s.vehicleSpeedScale, d.vehicleSpeedScale);
