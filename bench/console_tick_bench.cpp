@@ -4,8 +4,8 @@
 #include "alloc_counter.h"
 #include "core/quiet_view.h"
 
+#include "app/console_core.h"
 #include "record/chart_view.h"
-#include "record/console_core.h"
 #include "sim/ready_port.h"
 #include "sim/virtual_clock.h"
 

@@ -3,14 +3,14 @@
 #include "alloc_counter.h"
 #include "core/quiet_view.h"
 
+#include "base/calibration_state.h"
+#include "base/shell.h"
+#include "link/link.h"
 #include "link/poll_hooks.h"
-#include "link/poll_loop.h"
 #include "link/serial_port.h"
-#include "link/shell.h"
 #include "settings/settings.h"
 #include "sim/ready_port.h"
 #include "sim/virtual_clock.h"
-#include "tune/calibration_state.h"
 
 #include <benchmark/benchmark.h>
 

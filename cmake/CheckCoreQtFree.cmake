@@ -1,6 +1,6 @@
 # Fails when a file of the core folders includes a Qt header.
 set(bad "")
-foreach(dir base link frame record logfile settings codes tune command dash)
+foreach(dir base codes settings frame link tune dash record logfile command app)
   file(GLOB_RECURSE files ${ROOT}/src/${dir}/*)
   foreach(f IN LISTS files)
     file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")

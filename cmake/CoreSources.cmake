@@ -1,5 +1,5 @@
 # The core library: standard C++ only. Each subsystem folder contributes its sources.
-set(TALLYHAWK_CORE_DIRS base link frame record logfile settings codes tune command dash)
+set(TALLYHAWK_CORE_DIRS base codes settings frame link tune dash record logfile command app)
 set(TALLYHAWK_CORE_SOURCES)
 foreach(dir IN LISTS TALLYHAWK_CORE_DIRS)
   file(GLOB dir_sources CONFIGURE_DEPENDS

@@ -11,14 +11,14 @@
 //            tallyhawk_console_bench --benchmark_filter=ConsoleFrame/0
 #include "core/quiet_view.h"
 
+#include "app/console_core.h"
 #include "platform/tone_player.h"
-#include "record/console_core.h"
 #include "sim/drive_script.h"
 #include "sim/sim_serial_port.h"
 #include "sim/virtual_clock.h"
 #include "ui/console_controller.h"
 #include "ui/main_window.h"
-#include "ui/window_shell.h"
+#include "ui/qt_shell.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ struct Console {
     SimSerialPort port{SimOptions{}, clock, pump};
     MainWindow window;
     TonePlayer tones;
-    WindowShell shell{window, tones};
+    QtShell shell{window, tones};
     linktest::QuietSound sound;
     ConsoleController controller{window};
     std::unique_ptr<ConsoleCore> core;

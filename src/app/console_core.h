@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calibration_state.h"
 #include "command/console_commands.h"
 #include "command/settings_commands.h"
 #include "command/startup_timer.h"
@@ -7,7 +8,7 @@
 #include "frame/channel_catalogue.h"
 #include "frame/data_page.h"
 #include "frame/frame_decoder.h"
-#include "link/poll_loop.h"
+#include "link/link.h"
 #include "logfile/log_commands.h"
 #include "record/chart_controller.h"
 #include "record/chart_model.h"
@@ -19,7 +20,6 @@
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_state.h"
-#include "tune/calibration_state.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include "command/console_view.h"
 #include "command/key_table.h"
 #include "frame/frame_decoder.h"
-#include "link/poll_loop.h"
+#include "link/link.h"
 #include "logfile/log_commands.h"
 #include "record/chart_model.h"
 #include "record/frame_store.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/modes.h"
 #include "command/command.h"
 #include "command/keys.h"
-#include "record/modes.h"
 
 #include <optional>
 

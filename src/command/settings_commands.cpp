@@ -1,6 +1,6 @@
 #include "command/settings_commands.h"
 
-#include "link/poll_loop.h"
+#include "link/link.h"
 #include "link/port_discovery.h"
 #include "record/session.h"
 #include "settings/settings_apply.h"

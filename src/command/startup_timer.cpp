@@ -1,6 +1,6 @@
 #include "command/startup_timer.h"
 
-#include "link/poll_loop.h"
+#include "link/link.h"
 #include "settings/settings.h"
 
 namespace th {

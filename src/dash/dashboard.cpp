@@ -1,7 +1,7 @@
 #include "dash/dashboard.h"
 
+#include "base/number_format.h"
 #include "dash/warning_levels.h"
-#include "frame/number_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/modes.h"
 #include "dash/gauge_face.h"
 #include "dash/gauge_panel.h"
 #include "dash/knock_sound.h"
 #include "dash/page_visibility.h"
 #include "dash/warning_sound.h"
 #include "frame/decoded_frame.h"
-#include "record/modes.h"
 #include "settings/settings.h"
 
 #include <cstdint>

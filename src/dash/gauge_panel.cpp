@@ -1,7 +1,7 @@
 #include "dash/gauge_panel.h"
 
+#include "base/number_format.h"
 #include "frame/analog_derived.h"
-#include "frame/number_format.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/modes.h"
 #include "dash/gauge_face.h"
 #include "dash/gauge_table.h"
 #include "frame/decoded_frame.h"
-#include "record/modes.h"
 #include "settings/settings.h"
 
 #include <array>

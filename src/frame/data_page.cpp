@@ -1,7 +1,7 @@
 #include "frame/data_page.h"
 
+#include "base/number_format.h"
 #include "frame/analog_setup.h"
-#include "frame/number_format.h"
 
 #include <bit>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "frame/frame_decoder.h"
 
+#include "base/number_format.h"
 #include "codes/dtc_mask.h"
 #include "frame/conversion_id.h"
 #include "frame/float_ops.h"
 #include "frame/frame_layout.h"
 #include "frame/frame_time.h"
-#include "frame/number_format.h"
 
 #include <algorithm>
 #include <cmath>

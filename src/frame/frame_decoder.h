@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/modes.h"
 #include "frame/channel_catalogue.h"
 #include "frame/converter.h"
 #include "frame/decoded_frame.h"
 #include "frame/display_rules.h"
 #include "frame/speed_detection.h"
-#include "record/modes.h"
 #include "settings/settings.h"
 
 #include <cstdint>

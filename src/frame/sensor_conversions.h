@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/analog_config.h"
+#include "settings/analog_config.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "tune/cal_transfer.h"
+#include "link/cal_transfer.h"
 
 #include "link/port_discovery.h"
 #include "link/port_waits.h"

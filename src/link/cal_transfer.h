@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/calibration_state.h"
+#include "base/shell.h"
 #include "link/serial_port.h"
-#include "link/shell.h"
 #include "settings/settings.h"
-#include "tune/calibration_state.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 // The connection half of the polling step: identify the logger, learn its version, frame
 // type and serial number, and fetch its calibration when the firmware carries one.
-#include "link/poll_loop.h"
+#include "link/link.h"
 
-#include "tune/cal_transfer.h"
+#include "link/cal_transfer.h"
 
 namespace th {
 namespace {

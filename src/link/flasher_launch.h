@@ -1,10 +1,10 @@
 #pragma once
 
-#include "link/poll_loop.h"
+#include "base/calibration_state.h"
+#include "base/shell.h"
+#include "link/link.h"
 #include "link/serial_port.h"
-#include "link/shell.h"
 #include "settings/settings.h"
-#include "tune/calibration_state.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The frame half of the polling step: request, receive and hand on one frame per tick, and
 // send the queued writes between two frames.
-#include "link/poll_loop.h"
+#include "link/link.h"
 
 #include "link/port_waits.h"
 

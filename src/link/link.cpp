@@ -1,7 +1,7 @@
-#include "link/poll_loop.h"
+#include "link/link.h"
 
+#include "link/cal_transfer.h"
 #include "link/port_discovery.h"
-#include "tune/cal_transfer.h"
 
 #include <algorithm>
 #include <charconv>

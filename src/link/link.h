@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/calibration_state.h"
+#include "base/shell.h"
 #include "link/block_write_queue.h"
 #include "link/job.h"
 #include "link/link_state.h"
@@ -10,9 +12,7 @@
 #include "link/reply_route.h"
 #include "link/send_command.h"
 #include "link/serial_port.h"
-#include "link/shell.h"
 #include "settings/settings.h"
-#include "tune/calibration_state.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/calibration_state.h"
+#include "base/shell.h"
 #include "link/protocol.h"
-#include "link/shell.h"
-#include "tune/calibration_state.h"
 
 #include <array>
 #include <cstdint>

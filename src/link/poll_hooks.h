@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record/modes.h"
+#include "base/modes.h"
 
 #include <cstdint>
 #include <span>

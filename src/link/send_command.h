@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/shell.h"
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
 #include "link/port_hold.h"
 #include "link/serial_port.h"
-#include "link/shell.h"
 #include "settings/settings.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/analog_config.h"
 #include "logfile/log_header.h"
+#include "settings/analog_config.h"
 
 #include <cstdint>
 #include <string_view>

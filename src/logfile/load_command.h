@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/calibration_state.h"
+#include "base/modes.h"
 #include "logfile/log_file_state.h"
 #include "logfile/log_loader.h"
 #include "logfile/xdl_converter.h"
-#include "record/modes.h"
 #include "settings/settings.h"
 #include "settings/settings_state.h"
-#include "tune/calibration_state.h"
 
 #include <cstdint>
 #include <filesystem>

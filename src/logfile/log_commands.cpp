@@ -1,7 +1,8 @@
 #include "logfile/log_commands.h"
 
 #include "dash/warning_sound.h"
-#include "link/poll_loop.h"
+#include "link/cal_transfer.h"
+#include "link/link.h"
 #include "logfile/quick_save.h"
 #include "logfile/save_commands.h"
 #include "logfile/xdl_converter.h"
@@ -11,7 +12,6 @@
 #include "record/review_scroll.h"
 #include "record/session_view.h"
 #include "settings/settings_file.h"
-#include "tune/cal_transfer.h"
 
 namespace th {
 

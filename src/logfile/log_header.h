@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/analog_config.h"
 #include "logfile/log_format.h"
+#include "settings/analog_config.h"
 
 #include <array>
 #include <cstdint>

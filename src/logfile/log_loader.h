@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/calibration_state.h"
 #include "logfile/byte_source.h"
 #include "logfile/log_header.h"
-#include "tune/calibration_state.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/atomic_file.h"
+#include "base/calibration_state.h"
 #include "base/write_result.h"
 #include "logfile/log_header.h"
-#include "tune/calibration_state.h"
 
 #include <cstdint>
 #include <filesystem>

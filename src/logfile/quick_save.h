@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/modes.h"
+#include "base/shell.h"
 #include "base/write_result.h"
-#include "link/shell.h"
 #include "logfile/calibration_reader.h"
 #include "logfile/log_file_state.h"
-#include "record/modes.h"
 #include "settings/settings.h"
 
 #include <cstddef>

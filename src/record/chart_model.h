@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/modes.h"
 #include "record/chart_channel_menu.h"
 #include "record/chart_channels.h"
 #include "record/chart_count.h"
 #include "record/chart_history.h"
 #include "record/chart_pacing.h"
-#include "record/modes.h"
 #include "record/review_cursor.h"
 #include "record/review_scroll.h"
 

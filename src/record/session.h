@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/modes.h"
+#include "base/transient_message.h"
 #include "codes/trouble_code_view.h"
-#include "command/transient_message.h"
 #include "link/poll_hooks.h"
-#include "record/modes.h"
 
 #include <array>
 #include <cstdint>

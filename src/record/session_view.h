@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/modes.h"
 #include "codes/trouble_code_view.h"
-#include "record/modes.h"
 
 #include <string>
 #include <string_view>

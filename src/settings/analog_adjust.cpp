@@ -1,6 +1,6 @@
 #include "settings/analog_adjust.h"
 
-#include "frame/number_format.h"
+#include "base/number_format.h"
 #include "settings/settings_apply.h"
 
 #include <algorithm>

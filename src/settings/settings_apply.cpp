@@ -2,8 +2,8 @@
 
 #include "frame/analog_derived.h"
 #include "frame/channel_catalogue.h"
-#include "link/frame_rate.h"
 #include "link/port_discovery.h"
+#include "settings/frame_rate.h"
 
 #include <algorithm>
 

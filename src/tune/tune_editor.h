@@ -1,9 +1,9 @@
 #pragma once
 
-#include "link/shell.h"
+#include "base/calibration_state.h"
+#include "base/shell.h"
 #include "tune/cal_info.h"
 #include "tune/cal_layout.h"
-#include "tune/calibration_state.h"
 #include "tune/tune_writes.h"
 
 #include <cstdint>

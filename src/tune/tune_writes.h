@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tune/calibration_state.h"
+#include "base/calibration_state.h"
 #include "tune/tune_link.h"
 
 #include <bitset>

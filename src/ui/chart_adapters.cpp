@@ -1,6 +1,6 @@
 #include "ui/chart_adapters.h"
 
-#include "frame/number_format.h"
+#include "base/number_format.h"
 #include "ui/qt_text.h"
 #include "widgets/numeric_label.h"
 #include "widgets/strip_chart.h"

@@ -1,6 +1,6 @@
-#include "ui/shell_windows.h"
+#include "ui/child_windows.h"
 
-#include "record/console_core.h"
+#include "app/console_core.h"
 #include "ui/about_box.h"
 #include "ui/analog_adjust_dialog.h"
 #include "ui/glancer_options_dialog.h"
@@ -11,7 +11,7 @@
 
 namespace th {
 
-ShellWindows::ShellWindows(
+ChildWindows::ChildWindows(
     ConsoleCore& core, QWidget& window, std::function<void(bool)> setBusy, QObject* parent)
     : QObject(parent)
     , setBusy_(std::move(setBusy))
@@ -30,9 +30,9 @@ ShellWindows::ShellWindows(
         connect(dialog, &QDialog::finished, this, [this] { setBusy_(false); });
 }
 
-ShellWindows::~ShellWindows() = default;
+ChildWindows::~ChildWindows() = default;
 
-void ShellWindows::openModal(QDialog& dialog)
+void ChildWindows::openModal(QDialog& dialog)
 {
     if (dialog.isVisible())
         return;
@@ -41,23 +41,23 @@ void ShellWindows::openModal(QDialog& dialog)
     dialog.open();
 }
 
-void ShellWindows::openGlancerOptions()
+void ChildWindows::openGlancerOptions()
 {
     openModal(*glancer_);
 }
 
-void ShellWindows::openAnalogAdjust()
+void ChildWindows::openAnalogAdjust()
 {
     openModal(*analog_);
 }
 
-void ShellWindows::openAbout()
+void ChildWindows::openAbout()
 {
     about_->setWindowModality(Qt::WindowModal);
     about_->open();
 }
 
-void ShellWindows::showMessage(const std::string& text, bool visible)
+void ChildWindows::showMessage(const std::string& text, bool visible)
 {
     if (text != shownText_) {
         shownText_ = text;

@@ -20,12 +20,12 @@ struct ConsoleCore;
 
 // The main window's smaller windows, created once: the two settings windows, the about box and
 // the transient message window. While a settings window is open the busy flag is set.
-class ShellWindows : public QObject {
+class ChildWindows : public QObject {
     Q_OBJECT
 public:
-    ShellWindows(ConsoleCore& core, QWidget& window, std::function<void(bool)> setBusy,
+    ChildWindows(ConsoleCore& core, QWidget& window, std::function<void(bool)> setBusy,
         QObject* parent = nullptr);
-    ~ShellWindows() override;
+    ~ChildWindows() override;
 
     void openGlancerOptions();
     void openAnalogAdjust();

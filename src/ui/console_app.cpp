@@ -1,8 +1,8 @@
 #include "ui/console_app.h"
 
+#include "app/console_core.h"
 #include "platform/posix_serial_port.h"
 #include "platform/qt_serial_port.h"
-#include "record/console_core.h"
 #include "sim/sim_serial_port.h"
 #include "ui/help_page.h"
 

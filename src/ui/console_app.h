@@ -7,7 +7,7 @@
 #include "ui/console_controller.h"
 #include "ui/flasher_controller.h"
 #include "ui/main_window.h"
-#include "ui/window_shell.h"
+#include "ui/qt_shell.h"
 
 #include <QString>
 
@@ -41,7 +41,7 @@ private:
     QtEventPump pump_;
     MainWindow window_;
     TonePlayer tones_;
-    WindowShell shell_;
+    QtShell shell_;
     WavPlayer sounds_;
     ConsoleController controller_;
     QuitSignals quitSignals_;

@@ -1,9 +1,10 @@
 #include "ui/console_controller.h"
 
+#include "app/console_core.h"
 #include "command/key_table.h"
-#include "link/frame_rate.h"
-#include "record/console_core.h"
+#include "settings/frame_rate.h"
 #include "ui/accessible_names.h"
+#include "ui/child_windows.h"
 #include "ui/config_page.h"
 #include "ui/data_page_widget.h"
 #include "ui/gauge_page.h"
@@ -15,7 +16,6 @@
 #include "ui/log_file_group.h"
 #include "ui/main_window.h"
 #include "ui/page_wiring.h"
-#include "ui/shell_windows.h"
 #include "ui/trouble_codes_page.h"
 #include "widgets/accessible_widgets.h"
 
@@ -93,7 +93,7 @@ void ConsoleController::buildPages()
     WireTriggerGroup(*configPage_, *core_);
     logFiles_ = new LogFileController(*core_, window_, this);
     connect(logFiles_, &LogFileController::busyChanged, this, [this](bool busy) { busy_ = busy; });
-    windows_ = new ShellWindows(
+    windows_ = new ChildWindows(
         *core_, window_, [this](bool busy) { busy_ = busy; }, this);
     views_.attach(*core_, {gaugePage_, graphPage_, dataPage_, configPage_, codesPage_, windows_});
 }
@@ -115,11 +115,11 @@ void ConsoleController::connectButtons()
     connect(logGroup->quickSaveButton(), &QPushButton::clicked, this,
         give(CommandId::QuickSaveSettings));
     connect(configPage_->glancerOptionsButton(), &QPushButton::clicked, windows_,
-        &ShellWindows::openGlancerOptions);
+        &ChildWindows::openGlancerOptions);
     connect(configPage_->adjustButton(), &QPushButton::clicked, windows_,
-        &ShellWindows::openAnalogAdjust);
+        &ChildWindows::openAnalogAdjust);
     connect(window_.helpPage()->aboutButton(), &QPushButton::clicked, windows_,
-        &ShellWindows::openAbout);
+        &ChildWindows::openAbout);
     window_.setCloseGate([this] { return closeRequested(); });
     // A quit that did not come through the window (the session ending) still writes settings.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [commands] { (void)commands->Shutdown(); });

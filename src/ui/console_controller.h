@@ -16,7 +16,7 @@ class GaugePage;
 class GraphPage;
 class LogFileController;
 class MainWindow;
-class ShellWindows;
+class ChildWindows;
 class TroubleCodesPage;
 struct ConsoleCore;
 
@@ -55,7 +55,7 @@ public:
     GraphPage* graphPage() const { return graphPage_; }
     GaugePage* gaugePage() const { return gaugePage_; }
     LogFileController* logFiles() const { return logFiles_; }
-    ShellWindows* shellWindows() const { return windows_; }
+    ChildWindows* childWindows() const { return windows_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,7 +81,7 @@ private:
     GraphPage* graphPage_ = nullptr;
     GaugePage* gaugePage_ = nullptr;
     LogFileController* logFiles_ = nullptr;
-    ShellWindows* windows_ = nullptr;
+    ChildWindows* windows_ = nullptr;
     QTimer timer500_;
     QTimer fastTimer_;
     bool busy_ = false;

@@ -1,6 +1,6 @@
 #include "ui/flasher_controller.h"
 
-#include "record/console_core.h"
+#include "app/console_core.h"
 #include "ui/qt_file_chooser.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/shell.h"
+#include "base/shell.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/log_file_controller.h"
 
+#include "app/console_core.h"
 #include "logfile/quick_save_config.h"
-#include "record/console_core.h"
 #include "ui/file_comment_window.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/qt_text.h"

@@ -1,8 +1,9 @@
 #include "ui/page_views.h"
 
+#include "app/console_core.h"
+#include "base/number_format.h"
 #include "command/settings_commands.h"
-#include "frame/number_format.h"
-#include "record/console_core.h"
+#include "ui/child_windows.h"
 #include "ui/config_page.h"
 #include "ui/data_page_widget.h"
 #include "ui/gauge_page.h"
@@ -10,7 +11,6 @@
 #include "ui/help_page.h"
 #include "ui/log_file_group.h"
 #include "ui/main_window.h"
-#include "ui/shell_windows.h"
 #include "ui/trigger_group.h"
 #include "ui/trouble_codes_page.h"
 

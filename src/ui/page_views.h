@@ -9,7 +9,7 @@ class DataPageWidget;
 class GaugePage;
 class GraphPage;
 class MainWindow;
-class ShellWindows;
+class ChildWindows;
 class TroubleCodesPage;
 struct ConsoleCore;
 
@@ -23,7 +23,7 @@ public:
         DataPageWidget* data = nullptr;
         ConfigPage* config = nullptr;
         TroubleCodesPage* codes = nullptr;
-        ShellWindows* windows = nullptr;
+        ChildWindows* windows = nullptr;
     };
 
     explicit PageViews(MainWindow& window)

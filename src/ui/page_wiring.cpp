@@ -1,7 +1,7 @@
 #include "ui/page_wiring.h"
 
+#include "app/console_core.h"
 #include "dash/dashboard.h"
-#include "record/console_core.h"
 #include "ui/config_page.h"
 #include "ui/gauge_page.h"
 #include "ui/graph_page.h"

@@ -1,4 +1,4 @@
-#include "ui/window_shell.h"
+#include "ui/qt_shell.h"
 
 #include "platform/tone_player.h"
 #include "ui/link_indicator_panel.h"
@@ -10,17 +10,17 @@
 
 namespace th {
 
-void WindowShell::beep()
+void QtShell::beep()
 {
     QApplication::beep();
 }
 
-void WindowShell::tone(int hz, int ms)
+void QtShell::tone(int hz, int ms)
 {
     tones_.tone(hz, ms);
 }
 
-void WindowShell::messageBox(const std::string& text, const std::string& title)
+void QtShell::messageBox(const std::string& text, const std::string& title)
 {
     // Opened without an event loop of its own: a message raised from inside a tick or a wait
     // leaves polling going while the box is up.
@@ -31,24 +31,24 @@ void WindowShell::messageBox(const std::string& text, const std::string& title)
     box->open();
 }
 
-void WindowShell::setStatusText(StatusPanel panel, const std::string& text)
+void QtShell::setStatusText(StatusPanel panel, const std::string& text)
 {
     window_.setStatusText(static_cast<int>(panel), QString::fromStdString(text));
 }
 
-void WindowShell::repaintLinkIndicator(LinkIndicator indicator)
+void QtShell::repaintLinkIndicator(LinkIndicator indicator)
 {
     window_.linkPanel()->setIndicator(indicator);
 }
 
-void WindowShell::setWindowTitle(const std::string& title)
+void QtShell::setWindowTitle(const std::string& title)
 {
     const QString text = QString::fromStdString(title);
     if (window_.windowTitle() != text)
         window_.setWindowTitle(text);
 }
 
-void WindowShell::debugTrace(const std::string& line)
+void QtShell::debugTrace(const std::string& line)
 {
     qDebug().noquote() << QString::fromStdString(line);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/shell.h"
+#include "base/shell.h"
 
 namespace th {
 
@@ -8,9 +8,9 @@ class MainWindow;
 class TonePlayer;
 
 // The core's requests to be seen or heard, carried out on the main window.
-class WindowShell final : public Shell {
+class QtShell final : public Shell {
 public:
-    WindowShell(MainWindow& window, TonePlayer& tones)
+    QtShell(MainWindow& window, TonePlayer& tones)
         : window_(window)
         , tones_(tones)
     {

@@ -3,9 +3,9 @@
 #include "alloc_counter.h"
 #include "core/quiet_view.h"
 
+#include "app/console_core.h"
 #include "frame/data_page.h"
 #include "frame/display_rules.h"
-#include "record/console_core.h"
 #include "sim/ready_port.h"
 #include "sim/virtual_clock.h"
 

@@ -3,9 +3,9 @@
 #include "fake_port.h"
 #include "quiet_view.h"
 
+#include "app/console_core.h"
 #include "command/console_view.h"
 #include "command/key_table.h"
-#include "record/console_core.h"
 #include "sim/sim_serial_port.h"
 
 #include <gtest/gtest.h>

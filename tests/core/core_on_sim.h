@@ -3,7 +3,7 @@
 #include "fake_port.h"
 #include "quiet_view.h"
 
-#include "record/console_core.h"
+#include "app/console_core.h"
 #include "sim/sim_serial_port.h"
 
 #include <gtest/gtest.h>

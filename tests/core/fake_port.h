@@ -4,14 +4,14 @@
 // scripted logger, a shell and poll hooks that record what they are asked, and a rig that
 // wires them to a Link.
 
+#include "base/calibration_state.h"
+#include "base/shell.h"
+#include "link/link.h"
 #include "link/poll_hooks.h"
-#include "link/poll_loop.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
-#include "link/shell.h"
 #include "settings/settings.h"
 #include "sim/virtual_clock.h"
-#include "tune/calibration_state.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
+#include "base/number_format.h"
 #include "frame/analog_setup.h"
 #include "frame/data_page.h"
 #include "frame/frame_decoder.h"
 #include "frame/frame_layout.h"
-#include "frame/number_format.h"
 #include "frame/sensor_lists.h"
 
 #include <gtest/gtest.h>

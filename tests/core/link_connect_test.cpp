@@ -1,4 +1,4 @@
-#include "link/poll_loop.h"
+#include "link/link.h"
 
 #include "fake_port.h"
 

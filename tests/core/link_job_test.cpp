@@ -1,6 +1,6 @@
 // Long reads as jobs through the link, on the paced simulated logger and virtual time.
 #include "link/block_read_job.h"
-#include "link/poll_loop.h"
+#include "link/link.h"
 
 #include "fake_port.h"
 #include "sim/paced_line.h"

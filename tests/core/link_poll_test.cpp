@@ -1,5 +1,5 @@
-#include "link/frame_rate.h"
-#include "link/poll_loop.h"
+#include "link/link.h"
+#include "settings/frame_rate.h"
 
 #include "fake_port.h"
 

@@ -1,5 +1,5 @@
 // The link against the simulated logger on a paced line: whole connections, end to end.
-#include "link/poll_loop.h"
+#include "link/link.h"
 #include "sim/sim_serial_port.h"
 
 #include "fake_port.h"

@@ -4,10 +4,10 @@
 #include "file_bytes.h"
 #include "quiet_view.h"
 
+#include "app/console_core.h"
 #include "frame/frame_layout.h"
 #include "log_tool.h"
 #include "logfile/log_commands.h"
-#include "record/console_core.h"
 #include "sim/sim_serial_port.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/shell.h"
 #include "dash/warning_sound.h"
 #include "link/poll_hooks.h"
-#include "link/shell.h"
 #include "record/session_view.h"
 
 namespace th::linktest {

@@ -3,9 +3,9 @@
 #include "core_on_sim.h"
 #include "fake_port.h"
 
+#include "app/console_core.h"
 #include "frame/data_page.h"
 #include "quiet_view.h"
-#include "record/console_core.h"
 #include "record/session_view.h"
 #include "sim/sim_serial_port.h"
 

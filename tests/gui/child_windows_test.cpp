@@ -61,7 +61,7 @@ bool ReadWavShape(const QByteArray& bytes, WavShape& shape)
 
 } // namespace
 
-class ShellWindowsTest : public QObject {
+class ChildWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void aboutBoxShowsBothVersions()
@@ -182,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShellWindowsTest)
-#include "shell_windows_test.moc"
+QTEST_MAIN(ChildWindowsTest)
+#include "child_windows_test.moc"

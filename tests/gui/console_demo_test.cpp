@@ -1,5 +1,5 @@
 // The whole console on the built-in simulated logger, as a user drives it: F8, the pages, Esc.
-#include "record/console_core.h"
+#include "app/console_core.h"
 #include "ui/config_page.h"
 #include "ui/console_app.h"
 #include "ui/data_page_widget.h"

@@ -1,6 +1,6 @@
 // How the console ends: on SIGTERM while monitoring the simulator over a pseudo-terminal it
 // writes its settings; a settings write that fails is shown before the window goes.
-#include "record/console_core.h"
+#include "app/console_core.h"
 #include "ui/console_app.h"
 #include "ui/link_indicator_panel.h"
 

@@ -4,13 +4,13 @@
 // look at the main window as a user of the keyboard, a screen reader or a theme would.
 #include "core/quiet_view.h"
 
+#include "app/console_core.h"
 #include "platform/tone_player.h"
-#include "record/console_core.h"
 #include "sim/sim_serial_port.h"
 #include "sim/virtual_clock.h"
 #include "ui/console_controller.h"
 #include "ui/main_window.h"
-#include "ui/window_shell.h"
+#include "ui/qt_shell.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,7 +26,7 @@ struct ConsoleRig {
     SimSerialPort port{SimOptions{}, clock, pump};
     MainWindow window;
     TonePlayer tones;
-    WindowShell shell{window, tones};
+    QtShell shell{window, tones};
     linktest::QuietSound sound;
     ConsoleController controller{window};
     std::unique_ptr<ConsoleCore> core;

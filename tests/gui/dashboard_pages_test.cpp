@@ -2,10 +2,10 @@
 // logger with virtual time, so every tick and frame is the test's own.
 #include "console_rig.h"
 
+#include "app/console_core.h"
 #include "command/key_table.h"
 #include "dash/dashboard.h"
 #include "platform/tone_player.h"
-#include "record/console_core.h"
 #include "sim/sim_serial_port.h"
 #include "sim/virtual_clock.h"
 #include "ui/config_page.h"
@@ -13,7 +13,7 @@
 #include "ui/gauge_page.h"
 #include "ui/graph_page.h"
 #include "ui/main_window.h"
-#include "ui/window_shell.h"
+#include "ui/qt_shell.h"
 #include "widgets/needle_gauge.h"
 #include "widgets/numeric_input.h"
 #include "widgets/numeric_label.h"

@@ -2,8 +2,8 @@
 // with a comment, loaded back and dropped on the window; the quick-save settings window keeps
 // what the user set. File dialogs are answered from a script; the comment and settings windows
 // are the real ones.
+#include "app/console_core.h"
 #include "logfile/log_commands.h"
-#include "record/console_core.h"
 #include "ui/config_page.h"
 #include "ui/console_app.h"
 #include "ui/file_comment_window.h"

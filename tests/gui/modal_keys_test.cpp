@@ -1,10 +1,10 @@
 // Keys and messages while a modal window is up: the keys belong to the window, never to a
 // command behind it, and a message box leaves polling going.
-#include "record/console_core.h"
+#include "app/console_core.h"
 #include "ui/about_box.h"
+#include "ui/child_windows.h"
 #include "ui/console_app.h"
 #include "ui/link_indicator_panel.h"
-#include "ui/shell_windows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,7 +36,7 @@ private slots:
         th::ConsoleApp console({QString(), dir.filePath(QStringLiteral("c.INI")), true});
         console.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&console.window()));
-        th::ShellWindows* windows = console.controller().shellWindows();
+        th::ChildWindows* windows = console.controller().childWindows();
         windows->openAbout();
         th::AboutBox* about = windows->aboutBox();
         QTRY_VERIFY(about->isVisible());

@@ -2,12 +2,12 @@
 // serial adapter and the polling loop on the other, driven by a real timer.
 #include "core/quiet_view.h"
 
-#include "link/frame_rate.h"
-#include "link/poll_loop.h"
+#include "base/calibration_state.h"
+#include "link/link.h"
 #include "platform/posix_serial_port.h"
 #include "platform/qt_clock.h"
+#include "settings/frame_rate.h"
 #include "settings/settings.h"
-#include "tune/calibration_state.h"
 
 #include <QProcess>
 #include <QTimer>
