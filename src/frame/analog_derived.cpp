@@ -2,17 +2,7 @@
 
 #include "frame/float_ops.h"
 
-#include <cmath>
-
 namespace th {
-
-float ClampReferenceVoltage(float volts)
-{
-    if (std::isnan(volts)) {
-        return kReferenceVoltageDefault;
-    }
-    return ClampF(volts, kReferenceVoltageMin, kReferenceVoltageMax);
-}
 
 float ReferenceScale(float referenceVoltage)
 {

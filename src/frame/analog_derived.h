@@ -7,11 +7,6 @@
 
 namespace th {
 
-inline constexpr float kReferenceVoltageMin = 4.76f;
-inline constexpr float kReferenceVoltageMax = 5.24f;
-inline constexpr float kReferenceVoltageDefault = 4.95f;
-inline constexpr float kOffsetVoltsLimit = 0.5f;
-
 // The values the analog configuration hands to the conversions and to the logger's frame
 // request block, recomputed whenever the settings are applied.
 struct AnalogDerived {
@@ -23,8 +18,6 @@ struct AnalogDerived {
     int mafScaleTop = 256;
 };
 
-// Limits to 4.76 ... 5.24 V; a value that is not a number becomes the default 4.95 V.
-[[nodiscard]] float ClampReferenceVoltage(float volts);
 // Reference voltage (limited first) x 0.2.
 [[nodiscard]] float ReferenceScale(float referenceVoltage);
 // (reference voltage - 5) x 510 + 128, truncated; 102 for 4.95 V.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/channel_record.h"
+#include "settings/settings.h"
 
 #include <array>
 #include <cstdint>
@@ -9,8 +10,6 @@
 namespace th {
 
 class Converter;
-
-inline constexpr int kCatalogueSize = 23;
 
 // Channel ids the program addresses directly.
 namespace channel {

@@ -87,14 +87,6 @@ int OpenLoggerPort(SerialPort& port, CommSettings& comm)
     return comm.autoPort ? OpenAutomatic(port, comm) : OpenManual(port, comm);
 }
 
-int CSpinEdit1Change(int value, CommSettings& comm)
-{
-    if (value > kPortBoxMax || value < kPortBoxMin)
-        value = kPortBoxMin;
-    comm.port = value - 1;
-    return value;
-}
-
 bool StartupDeviceCheck(SerialPort& port, const CommSettings& comm)
 {
     if (!comm.autoPort)

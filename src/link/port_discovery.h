@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/serial_port.h"
+#include "settings/port_box.h"
 #include "settings/settings.h"
 
 #include <string_view>
@@ -10,8 +11,6 @@ namespace th {
 inline constexpr std::string_view kLoggerDescription = "Tallyhawk";
 inline constexpr std::string_view kFtdiDescription = "USB Serial Port";
 inline constexpr std::string_view kFtdiManufacturer = "FTDI";
-inline constexpr int kPortBoxMin = 1;
-inline constexpr int kPortBoxMax = 256;
 
 // A device that may be the logger: described as the logger, or an FTDI adapter. Some systems
 // describe FTDI adapters otherwise, so the manufacturer alone also makes a candidate.
@@ -21,10 +20,6 @@ inline constexpr int kPortBoxMax = 256;
 // answers the identify request. Returns 0 on failure; on success the port number (manual)
 // or the port number + 1 (automatic, which also puts the number into comm.port + 1).
 [[nodiscard]] int OpenLoggerPort(SerialPort& port, CommSettings& comm);
-
-// Change of the port number box: a value above the maximum wraps to the minimum. Returns the
-// value the box shows; comm.port becomes that value - 1.
-int CSpinEdit1Change(int value, CommSettings& comm);
 
 // Run once at start-up with automatic selection: is a device described as the logger present?
 // When it is not, the device list is reloaded.

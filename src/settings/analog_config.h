@@ -1,9 +1,25 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace th {
+
+inline constexpr float kReferenceVoltageMin = 4.76f;
+inline constexpr float kReferenceVoltageMax = 5.24f;
+inline constexpr float kReferenceVoltageDefault = 4.95f;
+inline constexpr float kOffsetVoltsLimit = 0.5f;
+
+// Limits to 4.76 ... 5.24 V; a value that is not a number becomes the default 4.95 V.
+[[nodiscard]] inline float ClampReferenceVoltage(float volts)
+{
+    if (std::isnan(volts))
+        return kReferenceVoltageDefault;
+    return volts < kReferenceVoltageMin
+        ? kReferenceVoltageMin
+        : (volts > kReferenceVoltageMax ? kReferenceVoltageMax : volts);
+}
 
 // A user-defined sensor on analog input 4 or 5: a straight line between two points.
 struct CustomSensor {

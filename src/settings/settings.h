@@ -50,6 +50,9 @@ struct QuickSaveSettings {
     bool autosaveAfterRecording = false;
 };
 
+// The chart channels pick from the channel catalogue's entries.
+inline constexpr int kCatalogueSize = 23;
+
 struct Settings {
     DebugSettings debug;
     GlancerSettings glancer;

@@ -1,9 +1,7 @@
 #include "settings/settings_apply.h"
 
-#include "frame/analog_derived.h"
-#include "frame/channel_catalogue.h"
-#include "link/port_discovery.h"
 #include "settings/frame_rate.h"
+#include "settings/port_box.h"
 
 #include <algorithm>
 
