@@ -52,7 +52,7 @@ struct ConsoleCore {
         , settingsCommands({settings, settingsFile, settingsState, session, link})
         , chartController(session, charts, settings)
     {
-        session.attach(link, logCommands);
+        session.attach(link, [this] { logCommands.QuickSave(); });
     }
 
     Settings settings;

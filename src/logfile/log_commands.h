@@ -36,7 +36,7 @@ inline constexpr std::string_view kLoadDialogTitle = "Load Log File";
 // Each runs its steps on the console state in order; the windows that ask the user are the Qt
 // layer's. The calibration read they make holds the port, so the tick and the user's commands
 // step aside meanwhile.
-class LogCommands final : public Autosave {
+class LogCommands final {
 public:
     struct Parts {
         Settings& settings;
@@ -55,7 +55,6 @@ public:
 
     explicit LogCommands(const Parts& parts);
 
-    void AutosaveAfterRecording() override { QuickSave(); }
     // F5: quick-saves a log that is recorded and not yet saved.
     void QuickSave();
 

@@ -93,7 +93,7 @@ void Session::ReviewCommand()
     link_->ResetForReview();
     // A Review from inside the tick (link lost, store full) saves once the tick has returned.
     if (outcome.autosave)
-        link_->whenFree([this] { autosave_->AutosaveAfterRecording(); });
+        link_->whenFree([this] { autosave_(); });
     ChartModel& charts = parts_.charts;
     if (outcome.showScrollBar)
         charts.ShowScrollBar(outcome.scrollMaximum);

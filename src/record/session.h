@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace th {
 
@@ -27,14 +29,6 @@ class SettingsFile;
 class Shell;
 struct Settings;
 struct SettingsState;
-
-// Called by the Review command when a recording ends and the autosave setting is on.
-class Autosave {
-public:
-    virtual ~Autosave() = default;
-    // Quick-saves the log in memory; on success the log's state becomes "file".
-    virtual void AutosaveAfterRecording() = 0;
-};
 
 // The sequencer of a tick and of the mode commands: every duty belongs to a part of its own
 // (recorder, triggers, charts, dashboard, decoder, data page); the session only calls them in
@@ -58,11 +52,13 @@ public:
     };
 
     explicit Session(const Parts& parts);
-    // The link and the log files are created after the session.
-    void attach(Link& link, Autosave& autosave)
+    // The link and the log files are created after the session. autosave is run by the Review
+    // command when a recording ends and the autosave setting is on: it quick-saves the log in
+    // memory (on success the log's state becomes "file").
+    void attach(Link& link, std::function<void()> autosave)
     {
         link_ = &link;
-        autosave_ = &autosave;
+        autosave_ = std::move(autosave);
     }
 
     void MonitorCommand();
@@ -118,7 +114,7 @@ private:
 
     Parts parts_;
     Link* link_ = nullptr;
-    Autosave* autosave_ = nullptr;
+    std::function<void()> autosave_;
     TransientMessage transientMessage_;
     TroubleCodeView codes_;
     std::string logFileName_;
