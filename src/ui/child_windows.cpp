@@ -1,6 +1,10 @@
 #include "ui/child_windows.h"
 
-#include "app/console_core.h"
+#include "link/link.h"
+#include "record/session.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_state.h"
 #include "ui/about_box.h"
 #include "ui/analog_adjust_dialog.h"
 #include "ui/glancer_options_dialog.h"
@@ -12,16 +16,16 @@
 namespace th {
 
 ChildWindows::ChildWindows(
-    ConsoleCore& core, QWidget& window, std::function<void(bool)> setBusy, QObject* parent)
+    const Core& core, QWidget& window, std::function<void(bool)> setBusy, QObject* parent)
     : QObject(parent)
     , setBusy_(std::move(setBusy))
     , glancer_(std::make_unique<GlancerOptionsDialog>(
           core.settings, core.settingsFile, std::function<void()>{}, &window))
     , analog_(std::make_unique<AnalogAdjustDialog>(
           core.settings, core.settingsState, core.settingsFile,
-          [&core] { core.session.AnalogSetup(); }, &window))
+          [&session = core.session] { session.AnalogSetup(); }, &window))
     , about_(std::make_unique<AboutBox>(
-          [&core] { return ToQString(core.link.state().versionText); }, &window))
+          [&link = core.link] { return ToQString(link.state().versionText); }, &window))
     , message_(std::make_unique<MessageWindow>(&window))
 {
     // The busy flag ends when a settings window closes, however it closes.

@@ -15,15 +15,28 @@ namespace th {
 class AboutBox;
 class AnalogAdjustDialog;
 class GlancerOptionsDialog;
+class Link;
 class MessageWindow;
-struct ConsoleCore;
+class Session;
+class SettingsFile;
+struct Settings;
+struct SettingsState;
 
 // The main window's smaller windows, created once: the two settings windows, the about box and
 // the transient message window. While a settings window is open the busy flag is set.
 class ChildWindows : public QObject {
     Q_OBJECT
 public:
-    ChildWindows(ConsoleCore& core, QWidget& window, std::function<void(bool)> setBusy,
+    // The part of the core these windows use.
+    struct Core {
+        Settings& settings;
+        SettingsState& settingsState;
+        SettingsFile& settingsFile;
+        Session& session;
+        const Link& link;
+    };
+
+    ChildWindows(const Core& core, QWidget& window, std::function<void(bool)> setBusy,
         QObject* parent = nullptr);
     ~ChildWindows() override;
 

@@ -46,8 +46,8 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
     controller_.attach(*core_);
     QObject::connect(&quitSignals_, &QuitSignals::quitRequested, &controller_,
         &ConsoleController::quitRequested);
-    flasher_ = std::make_unique<FlasherController>(
-        *core_, shell_, window_, [this](bool busy) { controller_.setBusy(busy); });
+    flasher_ = std::make_unique<FlasherController>(core_->link, core_->calibration, shell_, window_,
+        [this](bool busy) { controller_.setBusy(busy); });
     QObject::connect(window_.helpPage()->reflashButton(), &QPushButton::clicked, flasher_.get(),
         &FlasherController::btnReruzedADClick);
 }

@@ -88,14 +88,18 @@ void ConsoleController::buildPages()
     window_.setPage(MainWindow::DataPage, dataPage_);
     window_.setPage(MainWindow::ConfigPage, configPage_);
     window_.setPage(MainWindow::TroubleCodesPage, codesPage_);
-    WireGraphPage(*graphPage_, *core_);
-    WireGaugePage(*gaugePage_, *core_);
-    WireTriggerGroup(*configPage_, *core_);
-    logFiles_ = new LogFileController(*core_, window_, this);
+    WireGraphPage(*graphPage_, core_->charts, core_->chartController);
+    WireGaugePage(*gaugePage_, core_->dashboard, core_->decoder, core_->session);
+    WireTriggerGroup(*configPage_, core_->settingsCommands);
+    logFiles_ = new LogFileController(
+        {core_->logCommands, core_->settings, core_->settingsFile}, window_, this);
     connect(logFiles_, &LogFileController::busyChanged, this, [this](bool busy) { busy_ = busy; });
     windows_ = new ChildWindows(
-        *core_, window_, [this](bool busy) { busy_ = busy; }, this);
-    views_.attach(*core_, {gaugePage_, graphPage_, dataPage_, configPage_, codesPage_, windows_});
+        {core_->settings, core_->settingsState, core_->settingsFile, core_->session, core_->link},
+        window_, [this](bool busy) { busy_ = busy; }, this);
+    views_.attach(
+        {core_->decoder, core_->dataPage, core_->settings, core_->settingsCommands, core_->link},
+        {gaugePage_, graphPage_, dataPage_, configPage_, codesPage_, windows_});
 }
 
 void ConsoleController::connectButtons()

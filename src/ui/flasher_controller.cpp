@@ -1,6 +1,7 @@
 #include "ui/flasher_controller.h"
 
-#include "app/console_core.h"
+#include "base/calibration_state.h"
+#include "link/link.h"
 #include "ui/qt_file_chooser.h"
 
 #include <QCoreApplication>
@@ -39,10 +40,11 @@ bool QtProcessLauncher::startDetached(const ProcessStart& start)
         FromFsPath(start.program), arguments, FromFsPath(start.workingDirectory));
 }
 
-FlasherController::FlasherController(ConsoleCore& core, Shell& shell, QWidget& window,
-    std::function<void(bool)> setBusy, QObject* parent)
+FlasherController::FlasherController(Link& link, CalibrationState& calibration, Shell& shell,
+    QWidget& window, std::function<void(bool)> setBusy, QObject* parent)
     : QObject(parent)
-    , core_(core)
+    , link_(link)
+    , calibration_(calibration)
     , shell_(shell)
     , window_(window)
     , setBusy_(std::move(setBusy))
@@ -61,7 +63,7 @@ void FlasherController::btnReruzedADClick()
         return ToFsPath(choice->path);
     };
     // The tune window is not built yet: clearing its calibration flag is all there is to do.
-    FlasherLaunchSeams seams{core_.link, shell_, launcher_, core_.calibration, choose, [] {}};
+    FlasherLaunchSeams seams{link_, shell_, launcher_, calibration_, choose, [] {}};
     (void)th::btnReruzedADClick(seams);
 }
 

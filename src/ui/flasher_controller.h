@@ -10,8 +10,9 @@ class QWidget;
 
 namespace th {
 
+class Link;
 class Shell;
-struct ConsoleCore;
+struct CalibrationState;
 
 // Starts a program with QProcess, the arguments handed over as a list.
 class QtProcessLauncher final : public ProcessLauncher {
@@ -23,7 +24,7 @@ public:
 class FlasherController final : public QObject {
     Q_OBJECT
 public:
-    FlasherController(ConsoleCore& core, Shell& shell, QWidget& window,
+    FlasherController(Link& link, CalibrationState& calibration, Shell& shell, QWidget& window,
         std::function<void(bool)> setBusy, QObject* parent = nullptr);
 
     void btnReruzedADClick();
@@ -31,7 +32,8 @@ public:
     static FlasherDeploy DeployBesideConsole();
 
 private:
-    ConsoleCore& core_;
+    Link& link_;
+    CalibrationState& calibration_;
     Shell& shell_;
     QWidget& window_;
     std::function<void(bool)> setBusy_;

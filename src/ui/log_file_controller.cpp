@@ -1,7 +1,9 @@
 #include "ui/log_file_controller.h"
 
-#include "app/console_core.h"
+#include "logfile/log_commands.h"
 #include "logfile/quick_save_config.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "ui/file_comment_window.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/qt_text.h"
@@ -80,7 +82,7 @@ private:
     LogFileController& owner_;
 };
 
-LogFileController::LogFileController(ConsoleCore& core, QWidget& window, QObject* parent)
+LogFileController::LogFileController(const Core& core, QWidget& window, QObject* parent)
     : QObject(parent)
     , core_(core)
     , window_(window)

@@ -12,8 +12,10 @@ class QWidget;
 namespace th {
 
 class FileCommentWindow;
+class LogCommands;
 class QuickSaveWindow;
-struct ConsoleCore;
+class SettingsFile;
+struct Settings;
 
 // The log file windows of the main window: Save, Load, Save Snapshot, the file comment window,
 // the quick-save settings window and files dropped on the window. It asks the user and calls
@@ -21,7 +23,14 @@ struct ConsoleCore;
 class LogFileController : public QObject {
     Q_OBJECT
 public:
-    LogFileController(ConsoleCore& core, QWidget& window, QObject* parent = nullptr);
+    // The part of the core these windows use.
+    struct Core {
+        LogCommands& logCommands;
+        Settings& settings;
+        SettingsFile& settingsFile;
+    };
+
+    LogFileController(const Core& core, QWidget& window, QObject* parent = nullptr);
     ~LogFileController() override;
 
     void save();
@@ -50,7 +59,7 @@ private:
     void askComment();
     void selectQuickSaveFilename();
 
-    ConsoleCore& core_;
+    Core core_;
     QWidget& window_;
     std::unique_ptr<FileChooser> chooser_;
     FileCommentWindow* commentWindow_ = nullptr;

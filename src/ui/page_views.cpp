@@ -1,8 +1,11 @@
 #include "ui/page_views.h"
 
-#include "app/console_core.h"
 #include "base/number_format.h"
 #include "command/settings_commands.h"
+#include "frame/data_page.h"
+#include "frame/frame_decoder.h"
+#include "link/link.h"
+#include "settings/settings.h"
 #include "ui/child_windows.h"
 #include "ui/config_page.h"
 #include "ui/data_page_widget.h"

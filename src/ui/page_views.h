@@ -2,16 +2,22 @@
 
 #include "record/session_view.h"
 
+#include <optional>
+
 namespace th {
 
+class ChildWindows;
 class ConfigPage;
+class DataPage;
 class DataPageWidget;
+class FrameDecoder;
 class GaugePage;
 class GraphPage;
+class Link;
 class MainWindow;
-class ChildWindows;
+class SettingsCommands;
 class TroubleCodesPage;
-struct ConsoleCore;
+struct Settings;
 
 // The session's view: each call goes to the page or window that shows it. Only the page in
 // view follows every frame; a page coming into view catches up through showFrame.
@@ -26,13 +32,22 @@ public:
         ChildWindows* windows = nullptr;
     };
 
+    // The part of the core the pages show.
+    struct Core {
+        const FrameDecoder& decoder;
+        const DataPage& dataPage;
+        const Settings& settings;
+        const SettingsCommands& settingsCommands;
+        const Link& link;
+    };
+
     explicit PageViews(MainWindow& window)
         : window_(window)
     {
     }
-    void attach(ConsoleCore& core, const Pages& pages)
+    void attach(const Core& core, const Pages& pages)
     {
-        core_ = &core;
+        core_.emplace(core);
         pages_ = pages;
     }
     // The config page's device name beside the port number.
@@ -57,7 +72,7 @@ private:
     [[nodiscard]] int currentPage() const;
 
     MainWindow& window_;
-    ConsoleCore* core_ = nullptr;
+    std::optional<Core> core_;
     Pages pages_;
 };
 

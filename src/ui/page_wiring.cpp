@@ -1,7 +1,11 @@
 #include "ui/page_wiring.h"
 
-#include "app/console_core.h"
+#include "command/settings_commands.h"
 #include "dash/dashboard.h"
+#include "frame/frame_decoder.h"
+#include "record/chart_controller.h"
+#include "record/chart_model.h"
+#include "record/session.h"
 #include "ui/config_page.h"
 #include "ui/gauge_page.h"
 #include "ui/graph_page.h"
@@ -15,17 +19,17 @@ namespace th {
 
 namespace {
 
-void OpenChartMenu(GraphPage& page, ConsoleCore& core, int chart, QPoint globalPos)
+void OpenChartMenu(GraphPage& page, ChartController& charts, int chart, QPoint globalPos)
 {
     auto* menu = new QMenu(&page);
     menu->setObjectName(QStringLiteral("PopupMenuChart1"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const ChannelMenuItem& item : core.chartController.ChartMenu(chart)) {
+    for (const ChannelMenuItem& item : charts.ChartMenu(chart)) {
         if (!item.visible)
             continue;
         QAction* action = menu->addAction(ToQString(item.caption));
         QObject::connect(action, &QAction::triggered, &page,
-            [&core, tag = item.tag] { core.chartController.ChartMenuClick(tag); });
+            [&charts, tag = item.tag] { charts.ChartMenuClick(tag); });
     }
     menu->popup(globalPos);
 }
@@ -44,25 +48,25 @@ MouseButton ToMouseButton(Qt::MouseButton button)
 
 } // namespace
 
-void WireGraphPage(GraphPage& page, ConsoleCore& core)
+void WireGraphPage(GraphPage& page, ChartModel& model, ChartController& charts)
 {
-    core.charts.AttachViews(page.chartViews(), page.readouts());
+    model.AttachViews(page.chartViews(), page.readouts());
     QObject::connect(&page, &GraphPage::chartMouse, &page,
-        [&page, &core](int chart, Qt::MouseButton button, double x, QPoint globalPos) {
+        [&page, &charts](int chart, Qt::MouseButton button, double x, QPoint globalPos) {
             if (button == Qt::LeftButton)
-                core.chartController.ChartLeftClick(chart, x);
+                charts.ChartLeftClick(chart, x);
             else if (button == Qt::RightButton)
-                OpenChartMenu(page, core, chart, globalPos);
+                OpenChartMenu(page, charts, chart, globalPos);
         });
     QObject::connect(&page, &GraphPage::cursorDragged, &page,
-        [&core](int chart, double x) { core.chartController.ChartCursorDragged(chart, x); });
+        [&charts](int chart, double x) { charts.ChartCursorDragged(chart, x); });
     QObject::connect(&page, &GraphPage::scrolled, &page,
-        [&core](int position) { core.chartController.ChartScrolled(position); });
+        [&charts](int position) { charts.ChartScrolled(position); });
 }
 
-void WireGaugePage(GaugePage& page, ConsoleCore& core)
+void WireGaugePage(
+    GaugePage& page, Dashboard& dash, const FrameDecoder& decoder, const Session& session)
 {
-    Dashboard& dash = core.dashboard;
     QObject::connect(&page, &GaugePage::gaugePressed, &page,
         [&page, &dash](int number, Qt::MouseButton button, double) {
             if (number == 1)
@@ -87,19 +91,19 @@ void WireGaugePage(GaugePage& page, ConsoleCore& core)
                 dash.Gauge1MouseUp(ToMouseButton(button));
             page.showRedLineLabel();
         });
-    QObject::connect(&page, &GaugePage::customChoiceClicked, &page, [&page, &core](int tag) {
-        page.applyVisibility(
-            core.dashboard.LV8GaugeClick(tag, core.decoder.Decoded(), core.session.mode()));
-        page.showFaces();
-    });
+    QObject::connect(
+        &page, &GaugePage::customChoiceClicked, &page, [&page, &dash, &decoder, &session](int tag) {
+            page.applyVisibility(dash.LV8GaugeClick(tag, decoder.Decoded(), session.mode()));
+            page.showFaces();
+        });
 }
 
-void WireTriggerGroup(ConfigPage& page, ConsoleCore& core)
+void WireTriggerGroup(ConfigPage& page, SettingsCommands& settingsCommands)
 {
     QObject::connect(page.triggerGroup(), &TriggerGroup::triggersChanged, &page,
-        [&core](bool tps, double tpsVolts, bool knock, double knockDegrees, bool codes,
+        [&settingsCommands](bool tps, double tpsVolts, bool knock, double knockDegrees, bool codes,
             double recordSeconds) {
-            core.settingsCommands.TriggersChanged(
+            settingsCommands.TriggersChanged(
                 tps, tpsVolts, knock, knockDegrees, codes, recordSeconds);
         });
 }
