@@ -2,6 +2,7 @@
 
 #include "base/number_format.h"
 #include "command/settings_commands.h"
+#include "dash/page_visibility.h"
 #include "frame/data_page.h"
 #include "frame/frame_decoder.h"
 #include "link/link.h"
