@@ -74,16 +74,24 @@ void TuneTransfers::tuneAfterIdentify()
     });
 }
 
-void TuneTransfers::btnDownloadCalClick(DownloadFrom from)
+bool TuneTransfers::beginTransfer()
 {
     if (running()) {
         parts_.shell.beep();
-        return;
+        return false;
     }
+    // No frame traffic during a transfer: monitoring or recording ends first.
     if (parts_.console.polling()) {
         parts_.console.reviewCommand();
         parts_.shell.beep();
     }
+    return true;
+}
+
+void TuneTransfers::btnDownloadCalClick(DownloadFrom from)
+{
+    if (!beginTransfer())
+        return;
     // No port: nothing is read or written and nothing is said, but a calibration counts as
     // held from now on.
     if (!parts_.link.portOpen() && parts_.link.EnsurePortOpen() != PortResult::Open) {
@@ -127,14 +135,8 @@ void TuneTransfers::saveDownload(DownloadFrom from)
 
 void TuneTransfers::btnUploadCalClick()
 {
-    if (running()) {
-        parts_.shell.beep();
+    if (!beginTransfer())
         return;
-    }
-    if (parts_.console.polling()) {
-        parts_.console.reviewCommand();
-        parts_.shell.beep();
-    }
     if ((!parts_.link.portOpen() && parts_.link.EnsurePortOpen() != PortResult::Open)
         || parts_.console.polling()) {
         parts_.shell.beep();

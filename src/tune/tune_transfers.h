@@ -96,6 +96,8 @@ public:
 private:
     enum class Running { None, Identify, Upload };
 
+    // False, with a beep, while a transfer runs; otherwise monitoring or recording has ended.
+    [[nodiscard]] bool beginTransfer();
     void tuneAfterIdentify();
     void downloadRead(bool read, DownloadFrom from);
     void saveDownload(DownloadFrom from);
