@@ -117,17 +117,23 @@ std::vector<std::uint8_t> CommandResponder::writeParameters(
 }
 
 std::vector<std::uint8_t> CommandResponder::readImage(
-    std::uint32_t address, std::uint32_t length, bool withSum) const
+    std::uint32_t address, std::uint32_t length, bool withSum)
 {
     length = std::min<std::uint32_t>(length, image_.size());
     std::vector<std::uint8_t> out(length, 0xFF);
     for (std::size_t i = 0; i < length && address + i < image_.size(); ++i)
         out[i] = image_[address + i];
-    if (options_.badReadback && !withSum && !out.empty())
+    if (!withSum && !out.empty() && corruptThisReadback())
         out.back() = static_cast<std::uint8_t>(~out.back());
     if (withSum)
         out.push_back(sum8(out));
     return out;
+}
+
+bool CommandResponder::corruptThisReadback()
+{
+    ++blockReads_;
+    return options_.badReadback || blockReads_ == options_.corruptReadbackAt;
 }
 
 std::vector<std::uint8_t> CommandResponder::writeImage(

@@ -37,8 +37,8 @@ private:
     std::vector<std::uint8_t> writeParameter(std::uint16_t index, std::uint8_t value);
     std::vector<std::uint8_t> writeParameters(
         std::uint16_t address, const std::vector<std::uint8_t>& packet);
-    std::vector<std::uint8_t> readImage(
-        std::uint32_t address, std::uint32_t length, bool withSum) const;
+    std::vector<std::uint8_t> readImage(std::uint32_t address, std::uint32_t length, bool withSum);
+    [[nodiscard]] bool corruptThisReadback();
     std::vector<std::uint8_t> writeImage(
         std::uint16_t address, const std::vector<std::uint8_t>& packet);
     std::vector<std::uint8_t> connectBlock() const;
@@ -50,6 +50,7 @@ private:
     CalibrationImage image_;
     ParameterBlock parameters_;
     LogMemory logs_;
+    int blockReads_ = 0;
 };
 
 } // namespace th

@@ -24,6 +24,7 @@ struct SimOptions {
     int junkEveryNthReply = 0; // a few stray bytes before every n-th reply; 0: never
     int slowReplyMs = 0; // extra delay before every reply
     bool badReadback = false; // image block reads never match what was written
+    int corruptReadbackAt = 0; // this image block read (counted from 1) does not match; 0: none
 };
 
 } // namespace th

@@ -8,6 +8,7 @@
 #include "logfile/save_range.h"
 #include "logfile/text_export.h"
 #include "logfile/xdl_converter.h"
+#include "logger_commands.h"
 #include "settings/settings_file.h"
 #include "tool_errors.h"
 
@@ -41,9 +42,12 @@ Commands:
   cal FILE.bin|FILE.dat            the calibration's maps, tables and parameters as shown values
   cal-diff A B                     every map cell, axis entry, table cell and parameter that
                                    differs between two calibrations (.bin or .dat each)
+  cal-read --port DEVICE OUT.bin   reads the logger's calibration into a calibration file
+  cal-write --port DEVICE FILE.bin sends a calibration file to the logger, verified
 
 Run "tallyhawk-log COMMAND --help" for one command.
-Exit status: 0 done, 1 bad input (unreadable or broken file, write failure), 2 wrong usage.
+Exit status: 0 done, 1 bad input (unreadable or broken file, write failure, a logger that
+did not answer or a transfer that failed), 2 wrong usage.
 )";
 
 const std::map<std::string_view, std::string_view> kCommandHelp{
@@ -71,6 +75,8 @@ as a calibration file. Fails when the log holds no complete calibration block.
 )"},
     {"cal", kCalHelp},
     {"cal-diff", kCalDiffHelp},
+    {"cal-read", kCalReadHelp},
+    {"cal-write", kCalWriteHelp},
 };
 
 struct Log {
@@ -360,6 +366,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return CalCommand(rest, out, err);
     if (command == "cal-diff")
         return CalDiffCommand(rest, out, err);
+    if (command == "cal-read")
+        return CalReadCommand(rest, err);
+    if (command == "cal-write")
+        return CalWriteCommand(rest, err);
     return ExtractCal(rest, err);
 }
 

@@ -36,6 +36,9 @@ KeyOutcome ConsoleCommands::KeyDown(const KeyInput& input, KeyContext context)
 
 void ConsoleCommands::Execute(const Command& command)
 {
+    // Exit ends a running transfer rather than waiting for it.
+    if (command.id == CommandId::Exit)
+        parts_.link.CancelJob();
     if (OpensWindow(command.id)) {
         // A window never opens inside an exchange's wait: it opens once the exchange returned.
         parts_.link.whenFree([this, command] { run(command); });

@@ -20,6 +20,7 @@ constexpr const char* kSerialTitlePrefix = "Tallyhawk Console   TK-Max/R7 Serial
 
 void Link::stepStart()
 {
+    connectReading_ = false;
     shell_.debugTrace(traceText_);
     hooks_.rereadSettings();
     port_.purgeBoth();
@@ -35,16 +36,21 @@ void Link::stepStart()
 
 void Link::stepAwaitIdentity()
 {
+    if (connectReading_) {
+        stepConnectCalibration();
+        return;
+    }
     if (port_.bytesWaiting() == kIdentifyReplySize
         && port_.read(state_.identifyReply.data(), kIdentifyReplySize) == kIdentifyReplySize) {
-        // A failed calibration read (or a Review meanwhile) ends the step untouched.
+        // A Review meanwhile ends the step untouched.
         if (!takeIdentify())
             return;
-        state_.commState = CommState::Decide;
-        state_.missedTicks = 0;
-        ++state_.frameTally;
-        state_.connected = true;
-        state_.linkIndicator = LinkIndicator::Connected;
+        // Firmware that carries a calibration: the following ticks read it, then connect.
+        if (state_.loggerVersion > kCalibrationAboveVersion) {
+            startConnectCalibration();
+            return;
+        }
+        identified();
     } else {
         ++state_.missedTicks;
     }
@@ -55,6 +61,15 @@ void Link::stepAwaitIdentity()
         state_.linkIndicator = LinkIndicator::NotConnected;
         showNoLink();
     }
+}
+
+void Link::identified()
+{
+    state_.commState = CommState::Decide;
+    state_.missedTicks = 0;
+    ++state_.frameTally;
+    state_.connected = true;
+    state_.linkIndicator = LinkIndicator::Connected;
 }
 
 void Link::stepDecide()
@@ -70,8 +85,7 @@ void Link::stepDecide()
 bool Link::takeIdentify()
 {
     const auto& reply = state_.identifyReply;
-    state_.loggerVersion = LoggerVersionFrom(reply[0], reply[1]);
-    state_.versionText = FormatVersionText(state_.loggerVersion);
+    takeVersion(reply[0], reply[1]);
     state_.frameType = reply[2];
     if (state_.loggerVersion < kConnectBlockVersion)
         return true;
@@ -79,9 +93,7 @@ bool Link::takeIdentify()
     if (interrupted())
         return false;
     readSerialNumber();
-    if (interrupted())
-        return false;
-    return state_.loggerVersion <= kCalibrationAboveVersion || readConnectCalibration();
+    return !interrupted();
 }
 
 void Link::readConnectBlock()
@@ -108,15 +120,31 @@ void Link::readSerialNumber()
     state_.titleText = kSerialTitlePrefix + std::to_string(state_.loggerSerial);
 }
 
-bool Link::readConnectCalibration()
+void Link::startConnectCalibration()
 {
-    const int got = ReadCalibration(
-        port_, shell_, settings_.comm, state_.loggerVersion, state_.connectCalibration);
-    if (interrupted() || got != kCalReadSuccess)
-        return false;
+    connectReading_ = true;
+    connectRead_.start(port_, clock_.nowMs());
+}
+
+// One step per tick, so the window paints and the tick's other duties run meanwhile. A failed
+// read leaves the attempt in AwaitIdentity, where the following ticks count as missed.
+void Link::stepConnectCalibration()
+{
+    const JobResult result = connectRead_.step(port_, clock_.nowMs());
+    if (result == JobResult::Running)
+        return;
+    connectReading_ = false;
+    if (result != JobResult::Done)
+        return;
     AdoptCalibration(state_.connectCalibration, calibration_);
     hooks_.calibrationAdopted();
-    return true;
+    identified();
+}
+
+void Link::takeVersion(std::uint8_t major, std::uint8_t minor)
+{
+    state_.loggerVersion = LoggerVersionFrom(major, minor);
+    state_.versionText = FormatVersionText(state_.loggerVersion);
 }
 
 void Link::sendCommandPacket(std::uint8_t type, std::uint32_t address, std::uint32_t length)

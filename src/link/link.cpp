@@ -131,16 +131,6 @@ PortResult Link::EnsurePortOpen()
     return PortResult::NoLogger;
 }
 
-int Link::ReadLoggerCalibration(std::span<std::uint8_t, kCalReadSize> destination)
-{
-    const PortHold hold(portOwner_);
-    if (!hold)
-        return kBusy;
-    if (!port_.isOpen())
-        port_.nextGeneration();
-    return ReadCalibration(port_, shell_, settings_.comm, state_.loggerVersion, destination);
-}
-
 void Link::closePort()
 {
     port_.nextGeneration();
@@ -203,6 +193,7 @@ bool Link::StartupDeviceCheck()
 void Link::ResetForReview()
 {
     closePort();
+    connectReading_ = false;
     state_.connected = false;
     state_.linkIndicator = LinkIndicator::NotConnected;
     showNoLink();

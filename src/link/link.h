@@ -3,6 +3,7 @@
 #include "base/calibration_state.h"
 #include "base/shell.h"
 #include "link/block_write_queue.h"
+#include "link/cal_read_job.h"
 #include "link/job.h"
 #include "link/link_state.h"
 #include "link/pending_command.h"
@@ -57,8 +58,6 @@ public:
     // The Monitor command's port: open already, opened now, refused while another exchange
     // holds the port, or not to be opened.
     [[nodiscard]] PortResult EnsurePortOpen();
-    // ReadCalibration through the link: kBusy while another exchange holds the port.
-    [[nodiscard]] int ReadLoggerCalibration(std::span<std::uint8_t, kCalReadSize> destination);
     // The link's part of the Review command: port closed, link back to its start. A wait of a
     // running exchange ends at once.
     void ResetForReview();
@@ -70,6 +69,10 @@ public:
     // The running job ends as Cancelled; Review and closing the port do this too.
     void CancelJob();
     [[nodiscard]] bool jobRunning() const { return job_ != nullptr; }
+    // The connect's calibration read is running: the ticks step it in place of the identify.
+    [[nodiscard]] bool calibrationReading() const { return connectReading_; }
+    // An identify reply taken outside polling (the Tune button): the version and its text.
+    void takeVersion(std::uint8_t major, std::uint8_t minor);
     // Runs the work now, or once the running exchange has returned (never inside it).
     void whenFree(std::function<void()> work) { portOwner_.whenFree(std::move(work)); }
 
@@ -135,7 +138,9 @@ private:
     bool takeIdentify();
     void readConnectBlock();
     void readSerialNumber();
-    bool readConnectCalibration();
+    void identified();
+    void startConnectCalibration();
+    void stepConnectCalibration();
     void sendCommandPacket(std::uint8_t type, std::uint32_t address, std::uint32_t length);
 
     // Frames (frame_exchange.cpp).
@@ -176,6 +181,8 @@ private:
     const std::string noLinkText_ = "     --      ";
     const std::string traceText_ = "Serial Comm mode 0";
     std::uint32_t stepGeneration_ = 0;
+    CalibrationReadJob connectRead_{state_.connectCalibration};
+    bool connectReading_ = false;
 };
 
 } // namespace th

@@ -17,24 +17,45 @@ namespace th {
 
 LogCommands::LogCommands(const Parts& parts)
     : parts_(parts)
+    , read_(parts.link, parts.shell)
 {
 }
 
-CalibrationReader LogCommands::calibrationReader()
+bool LogCommands::readCalibrationThen(std::function<void(const CalibrationReader&)> then)
 {
     // Also with no logger identified since start: the read then opens the port and says why
     // it cannot read (no logger, or firmware without a calibration) before the file is written.
-    Link& link = parts_.link;
-    return [&link](std::span<std::uint8_t, kCalReadSize> into) {
-        return link.ReadLoggerCalibration(into) > 0;
-    };
+    const bool started = read_.start(readBlock_, [this, then = std::move(then)](bool read) {
+        if (!read) {
+            then({});
+            return;
+        }
+        then([this](std::span<std::uint8_t, kCalReadSize> into) {
+            std::copy(readBlock_.begin(), readBlock_.end(), into.begin());
+            return true;
+        });
+    });
+    if (!started)
+        parts_.shell.beep(); // a read for an earlier save is still running
+    return started;
 }
 
 void LogCommands::QuickSave()
 {
+    const QuickSaveSettings& quickSave = parts_.settings.quickSave;
+    if (!QuickSaveWritesFile(
+            quickSave.defaultFilename, parts_.store.RecordCount(), parts_.recorder.Status())) {
+        quickSaveWith({});
+        return;
+    }
+    (void)readCalibrationThen([this](const CalibrationReader& reader) { quickSaveWith(reader); });
+}
+
+void LogCommands::quickSaveWith(const CalibrationReader& reader)
+{
     const FrameStore& store = parts_.store;
     const QuickSaveSources sources{store.Bytes(), store.RecordCount(), parts_.recorder.Status(),
-        parts_.settings.analog, parts_.link.state().loggerSerial, calibrationReader(),
+        parts_.settings.analog, parts_.link.state().loggerSerial, reader,
         parts_.settingsFile.Path().parent_path()};
     const QuickSaveResult result
         = th::QuickSave(parts_.settings.quickSave, state_, sources, parts_.shell);
@@ -64,14 +85,33 @@ bool LogCommands::BeginLoad()
     return true;
 }
 
-WriteResult LogCommands::Save(const std::filesystem::path& target, SaveFileType type)
+void LogCommands::Save(const std::filesystem::path& target, SaveFileType type, SaveDone done)
+{
+    if (!IsLogType(type)) {
+        const WriteResult result = saveWith(target, type, {});
+        if (done)
+            done(result);
+        return;
+    }
+    const bool started
+        = readCalibrationThen([this, target, type, done](const CalibrationReader& reader) {
+              const WriteResult result = saveWith(target, type, reader);
+              if (done)
+                  done(result);
+          });
+    if (!started)
+        state_.busy = false;
+}
+
+WriteResult LogCommands::saveWith(
+    const std::filesystem::path& target, SaveFileType type, const CalibrationReader& reader)
 {
     const FrameStore& store = parts_.store;
     const float origin = parts_.recorder.TimeOrigin();
     const FrameRange range = SaveRange(
         type, store.Bytes(), store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
     const SaveSources sources{store.Bytes(), store.RecordCount(), parts_.settings,
-        parts_.link.state().loggerSerial, calibrationReader()};
+        parts_.link.state().loggerSerial, reader};
     WriteResult result = SaveLog(target, type, range, origin, state_, sources);
     state_.busy = false;
     return reportWrite(std::move(result), kSaveDialogTitle, IsLogType(type));

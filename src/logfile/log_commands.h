@@ -1,13 +1,16 @@
 #pragma once
 
 #include "base/write_result.h"
+#include "link/calibration_read.h"
 #include "logfile/calibration_reader.h"
 #include "logfile/load_command.h"
 #include "logfile/log_file_state.h"
 #include "logfile/save_range.h"
 #include "record/session.h"
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +58,8 @@ public:
 
     explicit LogCommands(const Parts& parts);
 
-    // F5: quick-saves a log that is recorded and not yet saved.
+    // F5: quick-saves a log that is recorded and not yet saved, once the logger's calibration
+    // has been read on the link's ticks.
     void QuickSave();
 
     // Save and Save Snapshot before their dialog: a recording ends first. True when a log is
@@ -71,10 +75,13 @@ public:
     // The Save dialog's initial name: "LogFile", or the loaded or quick-saved file's name.
     [[nodiscard]] const std::string& SaveDialogName() const { return state_.saveDialogName; }
 
+    using SaveDone = std::function<void(const WriteResult&)>;
     // Save after the dialog (and the comment window for the log types). A log type that is
     // written makes the log in memory "file" under the new name; a failure is shown with the
-    // file's name and the reason, and the log and its name stay as they were.
-    WriteResult Save(const std::filesystem::path& target, SaveFileType type);
+    // file's name and the reason, and the log and its name stay as they were. The log types
+    // read the logger's calibration first, on the link's ticks, so the window keeps painting;
+    // the file is written when the read has ended, and done then hears how the write went.
+    void Save(const std::filesystem::path& target, SaveFileType type, SaveDone done = {});
     // Save Snapshot after the dialog and the comment window: the frames of the review window.
     WriteResult SaveSnapshot(const std::filesystem::path& target);
 
@@ -87,9 +94,14 @@ public:
     bool DropFiles(std::span<const std::string> files);
 
     [[nodiscard]] LogFileState& state() { return state_; }
-    [[nodiscard]] CalibrationReader calibrationReader();
 
 private:
+    // Reads the logger's calibration, then runs the work with a reader that hands over what
+    // came (an empty reader when nothing came). False, with a beep, while an earlier read runs.
+    bool readCalibrationThen(std::function<void(const CalibrationReader&)> then);
+    void quickSaveWith(const CalibrationReader& reader);
+    WriteResult saveWith(
+        const std::filesystem::path& target, SaveFileType type, const CalibrationReader& reader);
     // The log in memory is now the named file.
     void markSaved();
     void showLogName(std::string_view name);
@@ -101,6 +113,8 @@ private:
 
     Parts parts_;
     LogFileState state_;
+    LoggerCalibrationRead read_;
+    std::array<std::uint8_t, kCalReadBytes> readBlock_{};
 };
 
 } // namespace th

@@ -45,6 +45,12 @@ WriteResult WriteQuickSave(
 
 } // namespace
 
+bool QuickSaveWritesFile(
+    std::string_view defaultFilename, std::size_t frameCount, StatusState status)
+{
+    return !defaultFilename.empty() && frameCount > 0 && status != StatusState::File;
+}
+
 int QuickSaveSerial(int serial)
 {
     return serial > kQuickSaveSerialMax || serial < 0 ? kQuickSaveSerialMax : serial;

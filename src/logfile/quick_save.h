@@ -37,6 +37,11 @@ inline constexpr int kQuickSaveSerialMax = 999;
 [[nodiscard]] std::string ResolveQuickSaveName(
     std::string_view defaultFilename, const std::filesystem::path& programDirectory);
 
+// Whether a quick save would write a file (and so read the logger's calibration first): a
+// default name is set and a log is held that is not yet saved or loaded.
+[[nodiscard]] bool QuickSaveWritesFile(
+    std::string_view defaultFilename, std::size_t frameCount, StatusState status);
+
 struct QuickSaveSources {
     std::span<const std::uint8_t> store;
     std::size_t frameCount = 0;

@@ -227,6 +227,8 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
 
 bool ConsoleController::closeRequested()
 {
+    // A running transfer ends here; an exchange in a wait is let return first.
+    core_->link.CancelJob();
     if (core_->link.portBusy()) {
         core_->link.whenFree([this] { window_.close(); });
         return false;

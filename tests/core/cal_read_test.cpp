@@ -1,20 +1,25 @@
+// The calibration read: the job on the wire, and the checks made before it through the link.
+#include "link/cal_read_job.h"
 #include "link/cal_transfer.h"
+#include "link/calibration_read.h"
+#include "link/link.h"
 
 #include "fake_port.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace th {
 namespace {
 
-using linktest::Bytes;
+constexpr std::uint32_t kStepMs = 10;
 
 struct CalRig {
     VirtualClock clock;
     NullEventPump pump;
     linktest::FakePort port{clock, pump};
     linktest::RecordingShell shell;
-    CommSettings comm;
     linktest::ScriptedLogger logger;
     std::array<std::uint8_t, kCalReadSize> destination{};
 
@@ -26,16 +31,17 @@ struct CalRig {
         port.setPortNumber(5);
         (void)port.open();
     }
-    int read(float version = 4.6f)
+    JobResult read()
     {
-        return ReadCalibration(port, shell, comm, version, destination);
+        CalibrationReadJob job(destination);
+        return RunJob(job, port, kStepMs);
     }
 };
 
 TEST(CalRead, ReadsImageAndParameterBlock)
 {
     CalRig rig;
-    ASSERT_EQ(rig.read(), 4131);
+    ASSERT_EQ(rig.read(), JobResult::Done);
     EXPECT_TRUE(
         std::equal(rig.logger.image.begin(), rig.logger.image.end(), rig.destination.begin()));
     EXPECT_TRUE(std::equal(
@@ -45,7 +51,6 @@ TEST(CalRead, ReadsImageAndParameterBlock)
     EXPECT_EQ(rig.logger.received[1][1], 7);
     EXPECT_GE(rig.clock.nowMs(), 600u) << "500 ms lead-in and 100 ms before the end";
     EXPECT_EQ(rig.port.bytesWaiting(), 0);
-    EXPECT_TRUE(rig.shell.messages.empty());
 }
 
 TEST(CalRead, MissingOrShortRepliesFail)
@@ -54,43 +59,74 @@ TEST(CalRead, MissingOrShortRepliesFail)
         SCOPED_TRACE("half an image is no calibration");
         CalRig rig;
         rig.logger.imageBytesSent = 2000;
-        EXPECT_EQ(rig.read(), 0);
+        EXPECT_EQ(rig.read(), JobResult::Failed);
         EXPECT_EQ(rig.logger.received.size(), 1u) << "the parameter block is not asked for";
+        // The image's own wait: 5 s and its time on the wire after the 500 ms lead.
+        EXPECT_LE(rig.clock.nowMs(), 500u + 5000u + 357u + 2 * kStepMs);
     }
     {
         SCOPED_TRACE("no parameter block");
         CalRig rig;
         rig.logger.answersParams = false;
-        EXPECT_EQ(rig.read(), 0);
+        EXPECT_EQ(rig.read(), JobResult::Failed);
     }
     {
         SCOPED_TRACE("silent logger");
         CalRig rig;
         rig.port.responder = nullptr;
-        EXPECT_EQ(rig.read(), 0);
+        EXPECT_EQ(rig.read(), JobResult::Failed);
         EXPECT_TRUE(rig.shell.messages.empty()) << "callers decide what to say";
     }
 }
 
+// The checks before the read, through the link: no port, old firmware, a closed port.
 TEST(CalRead, OldFirmwareOrNoPort)
 {
-    CalRig old;
-    EXPECT_EQ(old.read(4.5f), 0);
-    ASSERT_EQ(old.shell.messages.size(), 1u);
-    EXPECT_EQ(old.shell.messages[0].first, "Version  mismatch.  Please reflash the Tallyhawk");
-    EXPECT_EQ(old.shell.messages[0].second, "Error");
-    EXPECT_TRUE(old.port.sent.empty());
-
-    CalRig none;
-    none.port.close();
-    none.port.unopenable = {5};
-    EXPECT_EQ(none.read(), 0);
-    EXPECT_EQ(none.shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
-    EXPECT_TRUE(none.shell.messages.empty());
-
-    CalRig closed;
-    closed.port.close();
-    EXPECT_EQ(closed.read(), 4131) << "a closed port is opened first";
+    struct Case {
+        const char* name;
+        std::array<std::uint8_t, 3> identify;
+        bool portOpens;
+        std::optional<bool> result; // empty: still running after the start
+        bool messageShown;
+        bool noLoggerTones;
+    };
+    const Case cases[] = {
+        {"logger 4.6, port closed", {4, 6, 'G'}, true, std::nullopt, false, false},
+        {"logger 4.5", {4, 5, 'G'}, true, false, true, false},
+        {"no port", {4, 6, 'G'}, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        linktest::LinkRig rig(c.identify);
+        rig.hooks.currentMode = OperatingMode::Review;
+        rig.settings.comm.autoPort = false;
+        rig.settings.comm.port = 2; // the rig's logger is on port 3
+        rig.link.takeVersion(c.identify[0], c.identify[1]);
+        rig.link.closePort();
+        if (!c.portOpens)
+            rig.port.unopenable = {3};
+        LoggerCalibrationRead read(rig.link, rig.shell);
+        std::array<std::uint8_t, kCalReadSize> into{};
+        std::optional<bool> result;
+        ASSERT_TRUE(read.start(into, [&result](bool ok) { result = ok; }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(rig.shell.messages.size(), c.messageShown ? 1u : 0u);
+        const std::pair<std::string, std::string> mismatch{
+            "Version  mismatch.  Please reflash the Tallyhawk", "Error"};
+        if (c.messageShown) {
+            EXPECT_EQ(rig.shell.messages[0], mismatch);
+        }
+        using Tones = std::vector<std::pair<int, int>>;
+        const Tones tones = c.noLoggerTones ? Tones{{1000, 100}, {400, 100}} : Tones{};
+        EXPECT_EQ(rig.shell.tones, tones);
+        if (result)
+            continue;
+        EXPECT_FALSE(read.start(into, [](bool) {})) << "one read at a time";
+        for (int i = 0; i < 100 && !result; ++i)
+            rig.tick();
+        EXPECT_EQ(result, std::optional<bool>(true)) << "a closed port is opened first";
+        EXPECT_TRUE(std::equal(rig.logger.image.begin(), rig.logger.image.end(), into.begin()));
+    }
 }
 
 TEST(CalRead, AdoptFillsTheTuneCopies)

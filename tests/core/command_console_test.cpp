@@ -80,16 +80,19 @@ TEST_F(CommandTest, MonitorDuringAPumpedCommandWaitStepsAside)
 TEST_F(CommandTest, EscThenF8DuringTheConnectWaitsKeepTheLoggersSerial)
 {
     const std::uint16_t serial = SimOptions{}.serialNumber;
+    bool serialWaitTried = false;
     int at = 0;
     for (;; ++at) {
         SCOPED_TRACE(at);
         press(Key::Escape);
         press(Key::F8);
         ASSERT_EQ(core.session.mode(), OperatingMode::Monitoring);
+        const int serialReads = port.logger().counters().commands[2];
         int pumps = 0;
         pump.onPump = [&] {
             if (pumps++ != at)
                 return;
+            serialWaitTried |= port.logger().counters().commands[2] > serialReads;
             press(Key::Escape);
             press(Key::F8);
         };
@@ -104,7 +107,7 @@ TEST_F(CommandTest, EscThenF8DuringTheConnectWaitsKeepTheLoggersSerial)
         if (HasFailure())
             break;
     }
-    EXPECT_GT(at, 50) << "the serial wait lies among the points tried";
+    EXPECT_TRUE(serialWaitTried) << "the serial wait lies among the points tried";
     EXPECT_EQ(core.link.state().loggerSerial, serial);
 }
 

@@ -54,7 +54,8 @@ TEST(LinkConnect, SequenceFollowsTheFirmwareVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.versionText);
         LinkRig rig(c.identify);
-        rig.tick(10);
+        rig.tick(40); // the calibration read spans ticks
+
         const LinkState& s = rig.link.state();
         EXPECT_EQ(s.versionText, c.versionText);
         EXPECT_EQ(s.frameType, c.identify[2]);
@@ -163,6 +164,12 @@ TEST(LinkConnect, FailedCalibrationReadKeepsAwaitingIdentity)
     LinkRig rig({4, 6, 'G'});
     rig.logger.answersParams = false;
     rig.tick(2);
+    EXPECT_TRUE(rig.link.calibrationReading());
+    int ticks = 0;
+    for (; ticks < 60 && rig.link.calibrationReading(); ++ticks)
+        rig.tick();
+    EXPECT_FALSE(rig.link.calibrationReading());
+    EXPECT_LE(ticks, 25) << "the parameter block's own wait, not the image's";
     EXPECT_EQ(rig.link.state().commState, CommState::AwaitIdentity);
     EXPECT_EQ(rig.link.state().missedTicks, 0);
     EXPECT_FALSE(rig.link.state().connected);
@@ -174,18 +181,15 @@ TEST(LinkConnect, FailedCalibrationReadKeepsAwaitingIdentity)
     EXPECT_EQ(rig.logger.received.back(), (Bytes{'V', 'V'}));
 }
 
-TEST(LinkConnect, ReviewDuringAConnectWaitLeavesTheLinkReset)
+TEST(LinkConnect, ReviewDuringTheCalibrationReadLeavesTheLinkReset)
 {
     LinkRig rig({4, 6, 'G'});
-    bool done = false;
-    rig.pump.onPump = [&] {
-        // Esc while the calibration image is on its way.
-        if (!done && CommandsOfType(rig.logger.received, 11) == 1) {
-            done = true;
-            rig.hooks.onReview();
-        }
-    };
-    rig.tick(3);
+    // Esc while the calibration image is on its way.
+    for (int i = 0; i < 20 && CommandsOfType(rig.logger.received, 11) == 0; ++i)
+        rig.tick();
+    ASSERT_TRUE(rig.link.calibrationReading());
+    rig.hooks.onReview();
+    rig.tick(30);
     const LinkState& s = rig.link.state();
     EXPECT_EQ(s.commState, CommState::Start);
     EXPECT_FALSE(s.connected);
@@ -193,7 +197,15 @@ TEST(LinkConnect, ReviewDuringAConnectWaitLeavesTheLinkReset)
     EXPECT_FALSE(rig.port.isOpen());
     EXPECT_EQ(rig.port.openedPorts.size(), 1u) << "the calibration read must not reopen the port";
     EXPECT_EQ(rig.hooks.adoptions, 0);
-    EXPECT_TRUE(done);
+
+    // The next Monitor starts afresh and reads the calibration whole.
+    rig.settings.comm.autoPort = false;
+    rig.settings.comm.port = 2; // the rig's logger is on port 3
+    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    rig.hooks.currentMode = OperatingMode::Monitoring;
+    rig.tick(40);
+    EXPECT_EQ(rig.hooks.adoptions, 1);
+    EXPECT_EQ(rig.hooks.framesAtAdoption, 0);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ using linktest::ToBytes;
 // Ticks until the link has handed off its first frame.
 void Connect(LinkRig& rig)
 {
-    for (int i = 0; i < 20 && rig.hooks.frames.empty(); ++i)
+    // The calibration read of a 4.6 logger spans ticks: its 500 ms lead alone takes ten.
+    for (int i = 0; i < 40 && rig.hooks.frames.empty(); ++i)
         rig.tick();
     ASSERT_FALSE(rig.hooks.frames.empty());
 }

@@ -71,7 +71,7 @@ TEST(LinkSim, ConnectsToEveryFirmwareGeneration)
             std::to_string(c.options.versionMajor) + "." + std::to_string(c.options.versionMinor));
         SimRig rig(c.options);
         ASSERT_NE(rig.link.OpenLoggerPort(), 0);
-        rig.tick(40);
+        rig.tick(60); // a 4.6 logger's calibration read spans about 20 ticks
         const SimCounters& n = rig.counters();
         EXPECT_EQ(n.identifyRequests, 2) << "the port search's probe and the connection's";
         EXPECT_EQ(n.commands[13], c.connectBlock ? 1 : 0);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -77,6 +78,15 @@ protected:
             clock.advance(55);
         }
     }
+    // Save after its dialog; the calibration read runs on the ticks, the file is written after.
+    WriteResult save(const fs::path& target, SaveFileType type)
+    {
+        std::optional<WriteResult> written;
+        core.logCommands.Save(target, type, [&written](const WriteResult& r) { written = r; });
+        for (int i = 0; i < 100 && !written; ++i)
+            tick(1);
+        return written.value_or(WriteResult{});
+    }
     // Monitors, records for the given ticks and returns to review.
     void record(int ticks)
     {
@@ -119,7 +129,7 @@ TEST_F(LogCommandsTest, RecordedRunSavedAndLoadedBackByteForByte)
     ASSERT_TRUE(logs.BeginSave());
     EXPECT_TRUE(logs.state().busy);
     logs.SetComment("Pull in third gear");
-    ASSERT_TRUE(logs.Save(dir / "run.dat", SaveFileType::Dat).ok);
+    ASSERT_TRUE(save(dir / "run.dat", SaveFileType::Dat).ok);
     EXPECT_FALSE(logs.state().busy);
     EXPECT_EQ(core.session.statusState(), StatusState::File);
     EXPECT_EQ(view.logName, "run.dat");
@@ -161,7 +171,7 @@ TEST_F(LogCommandsTest, RecordedRunSavedAndLoadedBackByteForByte)
 
     // Saved again unchanged, the file is the same to the byte.
     ASSERT_TRUE(logs.BeginSave());
-    ASSERT_TRUE(logs.Save(dir / "again.dat", SaveFileType::Dat).ok);
+    ASSERT_TRUE(save(dir / "again.dat", SaveFileType::Dat).ok);
     EXPECT_EQ(ReadAll(dir / "again.dat"), file);
 }
 
@@ -210,8 +220,8 @@ TEST_F(LogCommandsTest, FailedWriteIsShownAndTheLogStaysRecorded)
         shell.messages.clear();
         const fs::path target = dir / "no such folder" / c.name;
         ASSERT_TRUE(core.logCommands.BeginSave());
-        const WriteResult result = c.snapshot ? core.logCommands.SaveSnapshot(target)
-                                              : core.logCommands.Save(target, c.type);
+        const WriteResult result
+            = c.snapshot ? core.logCommands.SaveSnapshot(target) : save(target, c.type);
         EXPECT_FALSE(result.ok) << c.name;
         ASSERT_EQ(shell.messages.size(), 1u) << c.name;
         EXPECT_NE(shell.messages[0].first.find(c.name), std::string::npos)
@@ -233,6 +243,7 @@ TEST_F(LogCommandsTest, QuickSaveShowsTheNumberedNameInTheLogNameBox)
     record(20);
     core.settings.quickSave.defaultFilename = (dir / "run.dat").string();
     core.logCommands.QuickSave();
+    tick(40); // the calibration read, then the file
     EXPECT_EQ(view.logName, "run.000.dat");
     EXPECT_EQ(core.session.statusState(), StatusState::File);
     EXPECT_EQ(core.logCommands.SaveDialogName(), (dir / "run.000.dat").string());
@@ -242,7 +253,7 @@ TEST_F(LogCommandsTest, ExportLeavesTheLogUnsaved)
 {
     record(20);
     ASSERT_TRUE(core.logCommands.BeginSave());
-    ASSERT_TRUE(core.logCommands.Save(dir / "run.csv", SaveFileType::Csv).ok);
+    ASSERT_TRUE(save(dir / "run.csv", SaveFileType::Csv).ok);
     EXPECT_EQ(core.session.statusState(), StatusState::Recorded);
     EXPECT_EQ(view.logName, "Log Not Saved!");
     EXPECT_GT(fs::file_size(dir / "run.csv"), 100u);
@@ -381,7 +392,7 @@ TEST_F(LogCommandsTest, SaveWithNoLoggerIdentifiedSaysWhyTheCalibrationIsMissing
     ASSERT_TRUE(shell.messages.empty());
 
     ASSERT_TRUE(core.logCommands.BeginSave());
-    ASSERT_TRUE(core.logCommands.Save(dir / "saved.dat", SaveFileType::Dat).ok);
+    ASSERT_TRUE(save(dir / "saved.dat", SaveFileType::Dat).ok);
     const std::vector<std::pair<std::string, std::string>> shown{
         {"Version  mismatch.  Please reflash the Tallyhawk", "Error"}};
     EXPECT_EQ(shell.messages, shown);
@@ -402,7 +413,7 @@ TEST_F(LogCommandsTest, ToolExportIsTheConsolesExportAfterLoad)
     record(40);
     ASSERT_GT(ReadU32(core.store.Record(0).data(), frame_byte::kFrameTime), 500u);
     ASSERT_TRUE(core.logCommands.BeginSave());
-    ASSERT_TRUE(core.logCommands.Save(dir / "run.dat", SaveFileType::Dat).ok);
+    ASSERT_TRUE(save(dir / "run.dat", SaveFileType::Dat).ok);
 
     // A later start with another analog configuration; the log brings its own back.
     WriteAll(ini, Bytes("[Data]\nBarometer=95.5\n[AnalogChannels]\nAnalog2=0\n"));
@@ -412,7 +423,7 @@ TEST_F(LogCommandsTest, ToolExportIsTheConsolesExportAfterLoad)
     ASSERT_EQ(core.logCommands.Load(dir / "run.dat"), LoadOutcome::Action::Loaded);
     ASSERT_EQ(core.settings.analog.sensorType[1], 3);
     ASSERT_TRUE(core.logCommands.BeginSave());
-    ASSERT_TRUE(core.logCommands.Save(dir / "console.csv", SaveFileType::Csv).ok);
+    ASSERT_TRUE(save(dir / "console.csv", SaveFileType::Csv).ok);
 
     const std::string log = (dir / "run.dat").string();
     const std::string csv = (dir / "tool.csv").string();

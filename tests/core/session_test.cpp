@@ -71,7 +71,7 @@ TEST_F(SessionTest, AConnectionStartTakesTheStoredSettingsAgain)
     core.session.MonitorCommand();
     tick(1);
     EXPECT_FLOAT_EQ(core.settings.triggers.tps, 2.5f);
-    tick(10);
+    tick(30); // identify, the calibration read, the first frame request
     ASSERT_TRUE(port.logger().lastFrameRequest().has_value());
     EXPECT_EQ(port.logger().lastFrameRequest()->tpsTrigger, 125);
 }

@@ -107,8 +107,8 @@ private slots:
         QVERIFY(text.contains("Page=3"));
     }
 
-    // The connect's waits (the calibration read above all) keep the window handling events: a
-    // 10 ms timer goes on firing while the tick waits, with no long gap.
+    // The connect's calibration read runs on the ticks, so the window goes on handling events:
+    // a 10 ms timer keeps firing while the read runs, with no long gap.
     void theWindowKeepsHandlingEventsDuringTheConnect()
     {
         QTemporaryDir dir;
@@ -123,7 +123,7 @@ private slots:
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         QObject::connect(&probe, &QTimer::timeout, &window, [&] {
-            if (link.portBusy() && link.state().commState == th::CommState::AwaitIdentity)
+            if (link.calibrationReading())
                 during.push_back(clock.elapsed());
         });
         probe.start(10);
@@ -136,6 +136,8 @@ private slots:
         for (std::size_t i = 1; i < during.size(); ++i)
             longest = std::max(longest, during[i] - during[i - 1]);
         QVERIFY2(longest < 100, qPrintable(QStringLiteral("gap of %1 ms").arg(longest)));
+        qInfo("%zu timer events during the calibration read, longest gap %lld ms", during.size(),
+            static_cast<long long>(longest));
     }
 
     void analogSelectionRewritesTheCatalogueAndTheFile()

@@ -146,6 +146,8 @@ private slots:
         QCOMPARE(Captions(chooser_->requests[0]),
             QStringList({QStringLiteral("*.dat"), QStringLiteral("*.dat From 0.0 to cursor"),
                 QStringLiteral("*.CSV"), QStringLiteral("*.CSV From 0.0 to cursor")}));
+        // The file is written once the calibration read has run on the ticks.
+        QTRY_VERIFY(QFile::exists(run));
         QFile file(run);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();

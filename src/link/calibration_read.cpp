@@ -1,0 +1,73 @@
+#include "link/calibration_read.h"
+
+#include "base/shell.h"
+#include "link/link.h"
+
+namespace th {
+namespace {
+
+constexpr float kFirstCalibratedVersion = 4.5f; // versions above this carry a calibration
+
+} // namespace
+
+int ProgressPercent(int processed, int total)
+{
+    return total > 0 ? static_cast<int>(static_cast<long long>(processed) * 100 / total) : 0;
+}
+
+LoggerCalibrationRead::LoggerCalibrationRead(Link& link, Shell& shell)
+    : link_(link)
+    , shell_(shell)
+{
+}
+
+bool LoggerCalibrationRead::start(
+    std::span<std::uint8_t, kCalReadBytes> destination, Done done, Progress progress)
+{
+    if (running())
+        return false;
+    done_ = std::move(done);
+    progress_ = std::move(progress);
+    const PortResult port = link_.portOpen() ? PortResult::Open : link_.EnsurePortOpen();
+    if (port == PortResult::NoLogger) {
+        NoLoggerSignal(shell_);
+        end(false);
+        return true;
+    }
+    if (port == PortResult::Open && !(link_.state().loggerVersion > kFirstCalibratedVersion)) {
+        shell_.messageBox("Version  mismatch.  Please reflash the Tallyhawk", "Error");
+        end(false);
+        return true;
+    }
+    job_.emplace(destination);
+    if (port == PortResult::Busy || link_.StartJob(*job_, *this) != PortResult::Open) {
+        job_.reset();
+        shell_.beep();
+        end(false);
+    }
+    return true;
+}
+
+void LoggerCalibrationRead::jobProgress(int processed, int total)
+{
+    if (progress_)
+        progress_(ProgressPercent(processed, total));
+}
+
+void LoggerCalibrationRead::jobFinished(JobResult result)
+{
+    job_.reset();
+    end(result == JobResult::Done);
+}
+
+void LoggerCalibrationRead::end(bool read)
+{
+    // Taken first: the caller may start the next read from its done.
+    Done done = std::move(done_);
+    done_ = nullptr;
+    progress_ = nullptr;
+    if (done)
+        done(read);
+}
+
+} // namespace th

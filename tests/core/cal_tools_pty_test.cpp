@@ -1,0 +1,173 @@
+// tallyhawk-log cal-read and cal-write as programs over a real pseudo-terminal, with the
+// simulator program at the other end.
+#include "file_bytes.h"
+
+#include "sim/default_calibration.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace th {
+namespace {
+
+namespace fs = std::filesystem;
+using filetest::ReadAll;
+using filetest::ReadText;
+using filetest::WriteAll;
+
+// tallyhawk-sim with its options, stopped when the test ends.
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> options)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args{TALLYHAWK_SIM_PATH};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int spawned
+            = posix_spawn(&pid_, TALLYHAWK_SIM_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            pid_ = -1;
+            ::close(out[0]);
+            return;
+        }
+        // The first line is the terminal's device path.
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
+            device_ += c;
+        ::close(out[0]);
+    }
+    ~SimProcess()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    [[nodiscard]] const std::string& device() const { return device_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string device_;
+};
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class CalToolsOverPty : public ::testing::Test {
+protected:
+    CalToolsOverPty()
+        : dir_(fs::temp_directory_path() / ("th_caltools_" + std::to_string(::getpid())))
+    {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~CalToolsOverPty() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    ToolRun tool(const std::string& args)
+    {
+        const fs::path out = dir_ / "out.txt";
+        const fs::path err = dir_ / "err.txt";
+        const std::string command = std::string(TALLYHAWK_LOG_PATH) + " " + args + " > "
+            + out.string() + " 2> " + err.string();
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    }
+    [[nodiscard]] fs::path path(const char* name) const { return dir_ / name; }
+
+private:
+    fs::path dir_;
+};
+
+TEST_F(CalToolsOverPty, ReadWriteOneCellReadBackAndDiff)
+{
+    SimProcess sim({});
+    ASSERT_EQ(sim.device().rfind("/dev/", 0), 0u) << sim.device();
+    const std::string port = "--port " + sim.device() + " ";
+
+    const ToolRun read = tool("cal-read " + port + path("before.bin").string());
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.err.find("100 %"), std::string::npos) << "progress on stderr: " << read.err;
+    const std::vector<std::uint8_t> before = ReadAll(path("before.bin"));
+    std::vector<std::uint8_t> expected(8192, 0);
+    const CalibrationImage image = defaultCalibrationImage();
+    const ParameterBlock params = defaultParameterBlock();
+    std::copy(image.begin(), image.end(), expected.begin());
+    std::copy(params.begin(), params.end(), expected.begin() + 4096);
+    ASSERT_EQ(before, expected) << "the simulator's calibration byte for byte";
+
+    // One VE cell: row-axis entry 2, column-axis entry 3.
+    std::vector<std::uint8_t> after = before;
+    after[17 * 2 + 3] = static_cast<std::uint8_t>(after[17 * 2 + 3] + 20);
+    WriteAll(path("after.bin"), after);
+    const ToolRun write = tool("cal-write " + port + path("after.bin").string());
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const ToolRun again = tool("cal-read " + port + path("again.bin").string());
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadAll(path("again.bin")), after) << "exactly that byte changed in the logger";
+
+    const ToolRun diff
+        = tool("cal-diff " + path("before.bin").string() + " " + path("after.bin").string());
+    ASSERT_EQ(diff.exitCode, 0) << diff.err;
+    EXPECT_EQ(std::count(diff.out.begin(), diff.out.end(), '\n'), 1) << diff.out;
+    EXPECT_EQ(diff.out.rfind("VE ", 0), 0u) << diff.out;
+    std::cout << "[ cal-diff ] " << diff.out;
+}
+
+TEST_F(CalToolsOverPty, AlwaysCorruptReadBackStopsAtTheBound)
+{
+    SimProcess sim({"--bad-readback"});
+    ASSERT_EQ(sim.device().rfind("/dev/", 0), 0u) << sim.device();
+    WriteAll(path("cal.bin"), std::vector<std::uint8_t>(8192, 7));
+    const ToolRun write = tool("cal-write --port " + sim.device() + " " + path("cal.bin").string());
+    EXPECT_EQ(write.exitCode, 1) << write.err;
+    EXPECT_NE(write.err.find("File upload error"), std::string::npos) << write.err;
+    EXPECT_NE(write.err.find("(5 of 5)"), std::string::npos) << write.err;
+    EXPECT_EQ(write.err.find("(6 of 5)"), std::string::npos) << write.err;
+
+    const ToolRun shortFile
+        = tool("cal-write --port " + sim.device() + " " + path("none.bin").string());
+    EXPECT_EQ(shortFile.exitCode, 1);
+    EXPECT_NE(shortFile.err.find("Could not open file"), std::string::npos) << shortFile.err;
+    const ToolRun noLogger = tool("cal-read --port /dev/null " + path("x.bin").string());
+    EXPECT_EQ(noLogger.exitCode, 1) << noLogger.err;
+    EXPECT_FALSE(fs::exists(path("x.bin"))) << "never a partial output file";
+    EXPECT_EQ(tool("cal-read " + path("x.bin").string()).exitCode, 2);
+}
+
+} // namespace
+} // namespace th

@@ -1,0 +1,366 @@
+// The calibration transfers and the Tune button against the in-process simulated logger on
+// virtual time: each runs as a link job while the ticks go on.
+#include "tune/tune_transfers.h"
+
+#include "fake_port.h"
+#include "file_bytes.h"
+
+#include "link/link.h"
+#include "sim/sim_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace th {
+namespace {
+
+namespace fs = std::filesystem;
+using filetest::ReadAll;
+using filetest::WriteAll;
+
+constexpr std::uint32_t kTickMs = 55;
+
+struct TransferRig final : TuneTransferView, CalFileChooser, TransferConsole {
+    VirtualClock clock;
+    linktest::FakePump pump;
+    SimSerialPort port;
+    linktest::RecordingShell shell;
+    Settings settings;
+    linktest::RecordingHooks hooks;
+    CalibrationState calibration;
+    Link link{port, clock, shell, settings, hooks, calibration};
+    TuneTransfers transfers{{link, shell, calibration, *this, *this, *this}};
+    fs::path dir;
+
+    std::vector<std::string> viewCalls;
+    std::vector<int> progress;
+    std::vector<CalFileRequest> requests;
+    std::optional<fs::path> answer;
+
+    explicit TransferRig(SimOptions options = {})
+        : port(options, clock, pump)
+        , dir(fs::temp_directory_path()
+              / ("th_transfers_" + std::to_string(::getpid()) + "_"
+                  + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        hooks.currentMode = OperatingMode::Review;
+        hooks.onReview = [this] {
+            hooks.currentMode = OperatingMode::Review;
+            link.ResetForReview();
+        };
+    }
+    ~TransferRig() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void setTransferProgress(int percent) override { progress.push_back(percent); }
+    void hideTransferProgress() override { viewCalls.emplace_back("hide"); }
+    void reloadTuneWindow() override { viewCalls.emplace_back("reload"); }
+    void showTuneWindow() override { viewCalls.emplace_back("show"); }
+    void closeTuneWindow() override { viewCalls.emplace_back("close"); }
+    std::optional<fs::path> chooseCalFile(const CalFileRequest& request) override
+    {
+        requests.push_back(request);
+        return answer;
+    }
+    bool polling() const override { return IsPolling(hooks.currentMode); }
+    void reviewCommand() override { hooks.reviewCommand(); }
+
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            link.PollLogger();
+            clock.advance(kTickMs);
+        }
+    }
+    // Ticks until the transfer has ended; the virtual milliseconds it took.
+    std::uint32_t finish()
+    {
+        const std::uint32_t start = clock.nowMs();
+        for (int i = 0; i < 5000 && transfers.running(); ++i)
+            tick();
+        EXPECT_FALSE(transfers.running());
+        return clock.nowMs() - start;
+    }
+    void monitor(int ticks)
+    {
+        ASSERT_EQ(link.EnsurePortOpen(), PortResult::Open);
+        hooks.currentMode = OperatingMode::Monitoring;
+        tick(ticks);
+    }
+    [[nodiscard]] int commands(int type) { return port.logger().counters().commands[type]; }
+    [[nodiscard]] const CalibrationImage& simImage() { return port.logger().calibrationImage(); }
+    [[nodiscard]] const ParameterBlock& simParams() { return port.logger().parameterBlock(); }
+};
+
+// A calibration file whose every image byte and parameter differs from the logger's.
+std::vector<std::uint8_t> OtherCalibration(std::size_t size = kCalBlockSize)
+{
+    std::vector<std::uint8_t> file(size, 0);
+    const CalibrationImage image = defaultCalibrationImage();
+    const ParameterBlock params = defaultParameterBlock();
+    for (std::size_t i = 0; i < image.size(); ++i)
+        file[i] = static_cast<std::uint8_t>(~image[i]);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        file[kCalImageSize + i] = static_cast<std::uint8_t>(params[i] + 1);
+    for (std::size_t i = kCalReadSize; i < size; ++i)
+        file[i] = 0xA5;
+    return file;
+}
+
+using Messages = std::vector<std::pair<std::string, std::string>>;
+
+TEST(TuneTransfers, ConnectWith46ReadsTheCalibrationBeforeTheFirstFrameWhileTheTicksGoOn)
+{
+    TransferRig rig;
+    rig.monitor(1);
+    int readingTicks = 0;
+    for (int i = 0; i < 60 && rig.hooks.frames.empty(); ++i) {
+        const auto before = rig.hooks.calls.size();
+        rig.tick();
+        if (rig.link.calibrationReading()) {
+            ++readingTicks;
+            const std::vector<std::string> duties(
+                rig.hooks.calls.begin() + static_cast<std::ptrdiff_t>(before),
+                rig.hooks.calls.end());
+            EXPECT_NE(std::find(duties.begin(), duties.end(), "statusTexts"), duties.end())
+                << "the tick's duties run during the read";
+        }
+    }
+    EXPECT_GT(readingTicks, 9) << "the read spans ticks: at least its 500 ms lead";
+    EXPECT_EQ(rig.hooks.framesAtAdoption, 0) << "adopted before any frame";
+    ASSERT_FALSE(rig.hooks.frames.empty());
+    EXPECT_TRUE(
+        std::equal(rig.simImage().begin(), rig.simImage().end(), rig.calibration.calBlock.begin()));
+    EXPECT_TRUE(std::equal(
+        rig.simParams().begin(), rig.simParams().end(), rig.calibration.paramBlock.begin()));
+}
+
+TEST(TuneTransfers, TuneButton)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t minor;
+        bool portOpens;
+        bool monitoringFirst;
+        bool calLoaded;
+        Messages messages;
+        std::vector<std::string> view;
+        int beeps;
+        int imageReads;
+    };
+    const Case cases[] = {
+        {"version 0, no port", 6, false, false, false,
+            {{"Could not connect and no cal data currently loaded ", "TKC error"}}, {}, 0, 0},
+        {"version 0, logger 4.6", 6, true, false, true, {}, {"reload", "show"}, 0, 1},
+        {"logger 4.5 while monitoring", 5, true, true, false, {}, {}, 1, 0},
+        {"version 0, logger 4.5", 5, true, false, false, {}, {}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimOptions options;
+        options.versionMinor = c.minor;
+        TransferRig rig(options);
+        if (c.monitoringFirst)
+            rig.monitor(20);
+        rig.port.setOpenFails(!c.portOpens);
+        rig.transfers.btnTuneClick();
+        rig.finish();
+        EXPECT_EQ(rig.shell.messages, c.messages);
+        EXPECT_EQ(rig.viewCalls, c.view);
+        EXPECT_EQ(rig.shell.beeps, c.beeps);
+        EXPECT_EQ(rig.calibration.calLoaded, c.calLoaded);
+        EXPECT_EQ(rig.commands(11), c.imageReads);
+        EXPECT_EQ(rig.hooks.currentMode, OperatingMode::Review);
+        if (c.calLoaded) {
+            EXPECT_TRUE(std::equal(
+                rig.simImage().begin(), rig.simImage().end(), rig.calibration.calBlock.begin()));
+        }
+        // With a calibration held the window just shows.
+        rig.viewCalls.clear();
+        const int before = rig.commands(11);
+        rig.calibration.calLoaded = true;
+        rig.transfers.btnTuneClick();
+        EXPECT_EQ(rig.viewCalls, std::vector<std::string>{"show"});
+        EXPECT_EQ(rig.commands(11), before);
+    }
+}
+
+TEST(TuneTransfers, DownloadWithNoPortReadsNothingAndHoldsTheBlock)
+{
+    TransferRig rig;
+    rig.port.setOpenFails(true);
+    rig.calibration.calBlock.fill(0x42);
+    rig.transfers.btnDownloadCalClick(TuneTransfers::DownloadFrom::Button);
+    EXPECT_FALSE(rig.transfers.running());
+    EXPECT_TRUE(rig.calibration.calLoaded);
+    EXPECT_TRUE(std::all_of(rig.calibration.calBlock.begin(), rig.calibration.calBlock.end(),
+        [](std::uint8_t b) { return b == 0x42; }));
+    EXPECT_TRUE(rig.requests.empty()) << "no file asked for, none written";
+    EXPECT_TRUE(rig.shell.messages.empty());
+    EXPECT_TRUE(rig.shell.tones.empty());
+    EXPECT_EQ(rig.viewCalls, (std::vector<std::string>{"hide", "reload"}));
+}
+
+TEST(TuneTransfers, DownloadFromThePageSelectionWritesTempCalFile)
+{
+    TransferRig rig;
+    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    rig.link.takeVersion(4, 6);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(rig.dir);
+    rig.transfers.btnDownloadCalClick(TuneTransfers::DownloadFrom::PageSelection);
+    const std::uint32_t took = rig.finish();
+    fs::current_path(cwd);
+    const std::vector<std::uint8_t> file = ReadAll(rig.dir / "TempCalFile.bin");
+    ASSERT_EQ(file.size(), 8192u);
+    EXPECT_TRUE(std::equal(rig.simImage().begin(), rig.simImage().end(), file.begin()));
+    EXPECT_TRUE(std::equal(rig.simParams().begin(), rig.simParams().end(), file.begin() + 4096));
+    EXPECT_TRUE(
+        std::all_of(file.begin() + 4131, file.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(rig.requests.empty());
+    EXPECT_TRUE(rig.calibration.calLoaded);
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), rig.calibration.calBlock.begin()));
+    ASSERT_FALSE(rig.progress.empty());
+    EXPECT_EQ(rig.progress.front(), 0);
+    EXPECT_EQ(rig.progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(rig.progress.begin(), rig.progress.end()));
+    EXPECT_EQ(rig.viewCalls, (std::vector<std::string>{"hide", "reload"}));
+    EXPECT_GE(took, 600u) << "the 500 ms lead and the 100 ms at the end";
+    std::cout << "[ measured ] download of the calibration: " << took << " ms of virtual time\n";
+}
+
+TEST(TuneTransfers, DownloadFromTheButtonSavesWhereTheUserChooses)
+{
+    TransferRig rig;
+    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    rig.link.takeVersion(4, 6);
+    rig.answer = rig.dir / "mine.bin";
+    rig.transfers.btnDownloadCalClick();
+    rig.finish();
+    ASSERT_EQ(rig.requests.size(), 1u);
+    EXPECT_EQ(rig.requests[0].title, "Save Tune File");
+    EXPECT_EQ(rig.requests[0].initialName, "CalFile.bin");
+    EXPECT_EQ(rig.requests[0].pattern, "*.bin");
+    EXPECT_EQ(ReadAll(rig.dir / "mine.bin").size(), 8192u);
+
+    // A file that cannot be written is reported and leaves nothing behind.
+    rig.answer = rig.dir / "no such folder" / "mine.bin";
+    rig.transfers.btnDownloadCalClick();
+    rig.finish();
+    ASSERT_EQ(rig.shell.messages.size(), 1u);
+    EXPECT_EQ(rig.shell.messages[0].first.rfind("Could not write ", 0), 0u);
+    EXPECT_EQ(rig.shell.messages[0].second, "Save Tune File");
+    EXPECT_FALSE(fs::exists(rig.dir / "no such folder"));
+}
+
+TEST(TuneTransfers, UploadOfAShortFileSendsNothing)
+{
+    TransferRig rig;
+    WriteAll(rig.dir / "short.bin", OtherCalibration(8191));
+    rig.answer = rig.dir / "short.bin";
+    rig.calibration.calLoaded = true;
+    rig.transfers.btnUploadCalClick();
+    EXPECT_FALSE(rig.transfers.running());
+    EXPECT_EQ(rig.shell.messages, (Messages{{"Could not open file", "File Error"}}));
+    EXPECT_FALSE(rig.calibration.calLoaded);
+    EXPECT_EQ(rig.commands(10) + rig.commands(8), 0);
+    EXPECT_EQ(rig.viewCalls, std::vector<std::string>{"hide"});
+}
+
+TEST(TuneTransfers, UploadWritesEveryBlockAndTheParameters)
+{
+    struct Case {
+        const char* name;
+        SimOptions options;
+        std::size_t fileSize;
+        int blockWrites;
+        int restarts;
+        bool paramsWritten;
+        Messages messages;
+    };
+    SimOptions tenthCorrupt;
+    tenthCorrupt.corruptReadbackAt = 10;
+    SimOptions alwaysCorrupt;
+    alwaysCorrupt.badReadback = true;
+    const Messages failed{{"File upload error", "Upload Error"}};
+    const Case cases[] = {
+        {"every block reads back equal", {}, 8192, 64, 0, true, {}},
+        {"a longer file: its first 8192 bytes", {}, 9000, 64, 0, true, {}},
+        {"the 10th read-back corrupted", tenthCorrupt, 8192, 9 + 1 + 64, 1, true, {}},
+        {"every read-back corrupted", alwaysCorrupt, 8192, CalUploadJob::kMaxImageRestarts + 1,
+            CalUploadJob::kMaxImageRestarts, false, failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferRig rig(c.options);
+        const std::vector<std::uint8_t> file = OtherCalibration(c.fileSize);
+        WriteAll(rig.dir / "cal.bin", file);
+        rig.answer = rig.dir / "cal.bin";
+        rig.transfers.btnUploadCalClick();
+        ASSERT_TRUE(rig.transfers.running());
+        const std::uint32_t took = rig.finish();
+        EXPECT_EQ(rig.commands(10), c.blockWrites);
+        EXPECT_EQ(rig.commands(9), c.blockWrites) << "each write read back";
+        EXPECT_EQ(rig.commands(8), c.paramsWritten ? 1 : 0);
+        EXPECT_EQ(rig.shell.messages, c.messages);
+        EXPECT_EQ(rig.shell.beeps, c.restarts + (c.messages.empty() ? 0 : 1));
+        EXPECT_TRUE(rig.calibration.calLoaded);
+        EXPECT_EQ(rig.viewCalls, (std::vector<std::string>{"hide", "reload"}));
+        const auto drops = std::adjacent_find(
+            rig.progress.begin(), rig.progress.end(), [](int a, int b) { return b < a; });
+        EXPECT_EQ(drops != rig.progress.end(), c.restarts > 0 && c.paramsWritten)
+            << "the bar goes back to 0 when the image starts again";
+        if (!c.paramsWritten)
+            continue;
+        EXPECT_TRUE(std::equal(rig.simImage().begin(), rig.simImage().end(), file.begin()));
+        EXPECT_TRUE(
+            std::equal(rig.simParams().begin(), rig.simParams().end(), file.begin() + 4096));
+        EXPECT_TRUE(std::equal(rig.calibration.paramBlock.begin(), rig.calibration.paramBlock.end(),
+            file.begin() + 4096));
+        EXPECT_EQ(rig.progress.back(), 100);
+        std::cout << "[ measured ] upload, " << c.name << ": " << took
+                  << " ms of virtual time at 18 ticks a second\n";
+    }
+}
+
+TEST(TuneTransfers, UploadCancelledHalfWayByReviewPollsOnTheNextTick)
+{
+    TransferRig rig;
+    WriteAll(rig.dir / "cal.bin", OtherCalibration());
+    rig.answer = rig.dir / "cal.bin";
+    rig.transfers.btnUploadCalClick();
+    for (int i = 0; i < 2000 && (rig.progress.empty() || rig.progress.back() < 50); ++i)
+        rig.tick();
+    ASSERT_TRUE(rig.transfers.running());
+    const int written = rig.commands(10);
+    rig.hooks.onReview();
+    EXPECT_FALSE(rig.transfers.running());
+    EXPECT_FALSE(rig.link.jobRunning());
+    ASSERT_EQ(rig.shell.messages.size(), 1u);
+    EXPECT_EQ(rig.shell.messages[0].second, "Upload Error");
+    EXPECT_NE(rig.shell.messages[0].first.find("cancelled"), std::string::npos);
+    EXPECT_EQ(rig.viewCalls, (std::vector<std::string>{"hide", "reload"}));
+
+    rig.hooks.calls.clear();
+    rig.tick();
+    EXPECT_EQ(rig.hooks.calls.front(), "autoRecordHold") << "the next tick is the usual one";
+    rig.tick(5);
+    EXPECT_LE(rig.commands(10), written + 1) << "only what was already on the line";
+    rig.monitor(60);
+    EXPECT_TRUE(rig.link.state().connected);
+    EXPECT_GT(rig.hooks.frames.size(), 10u) << "polling as usual";
+}
+
+} // namespace
+} // namespace th

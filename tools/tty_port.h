@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/clock.h"
+#include "link/protocol.h"
+#include "link/serial_port.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace th::log_tool {
+
+// Real time for the tool's plain loop.
+class ToolClock final : public Clock {
+public:
+    std::uint32_t nowMs() override;
+    void sleepMs(std::uint32_t ms) override;
+};
+
+// The logger's port over a terminal device (a USB serial adapter or a pseudo-terminal): raw
+// 8N1 at 115200 baud. Arriving bytes are taken from the driver whenever the port is asked how
+// many are waiting, so a reply longer than the driver's queue still comes whole.
+class TtyPort final : public SerialPort {
+public:
+    TtyPort(std::string device, Clock& clock, EventPump& pump);
+    ~TtyPort() override;
+
+    // Why the last open failed.
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    bool isOpen() const override { return fd_ >= 0; }
+    bool open() override;
+    void close() override;
+    void setBaudRate(int rate) override;
+    void purgeInput() override;
+    void purgeBoth() override;
+    void write(const std::uint8_t* data, int n) override;
+    int bytesWaiting() override;
+    int bytesNotYetSent() override;
+    const std::vector<SerialDevice>& deviceList() const override { return devices_; }
+    void reloadDevices() override { }
+
+protected:
+    int readAvailable(std::uint8_t* buffer, int n) override;
+
+private:
+    std::string device_;
+    std::vector<SerialDevice> devices_;
+    std::vector<std::uint8_t> held_;
+    std::string error_;
+    int fd_ = -1;
+};
+
+} // namespace th::log_tool
