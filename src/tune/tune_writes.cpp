@@ -45,7 +45,7 @@ WriteOutcome TuneWrites::writeMemoryByte(int address, std::uint8_t value)
 
 WriteOutcome TuneWrites::send(std::span<const std::uint8_t> packet, TuneWrite write)
 {
-    const WriteResult result = link_.send(packet, write);
+    const TuneWriteResult result = link_.send(packet, write);
     if (result.outcome != WriteOutcome::Queued)
         writeAnswered(write, result.outcome, result.reply);
     return result.outcome;
