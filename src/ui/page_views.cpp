@@ -47,6 +47,8 @@ void PageViews::showFrame()
     default:
         break;
     }
+    if (tuneFrame_)
+        tuneFrame_();
 }
 
 void PageViews::showGaugesAgain()
