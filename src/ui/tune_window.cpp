@@ -148,8 +148,9 @@ void TfrmTune::buildTables()
     scrollBox_ = new QScrollArea(this);
     scrollBox_->setObjectName(QStringLiteral("TableScrollBox"));
     scrollBox_->setGeometry(20, kItemsTop, 790, 370);
+    scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    content->setFixedSize(770, kTableCount * kTableStep);
+    content->setFixedSize(760, kTableCount * kTableStep);
     auto* delegate = new TuneCellDelegate(TuneCellDelegate::Grid::Table, this);
     for (int t = 0; t < kTableCount; ++t) {
         const CalTableInfo& info = CalTables()[static_cast<std::size_t>(t)];
@@ -173,7 +174,12 @@ void TfrmTune::buildTables()
             | QAbstractItemView::EditKeyPressed);
         grid->setGeometry(
             0, t * kTableStep, kTableLabelWidth + kTableCells * kTableCellWidth + 2, kTableHeight);
-        grid->setCurrentIndex(model->index(1, 1));
+        // Five characters in 40 pixels: a smaller face, never elided.
+        QFont small = grid->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        grid->setFont(small);
+        grid->setTextElideMode(Qt::ElideNone);
+        grid->selectionModel()->setCurrentIndex(model->index(1, 1), QItemSelectionModel::NoUpdate);
         connect(grid, &QTableView::pressed, this, [this] { editor_.tableClicked(); });
         connect(model, &QAbstractItemModel::dataChanged, this, [this] { showUnconfirmed(); });
         tables_[static_cast<std::size_t>(t)] = grid;

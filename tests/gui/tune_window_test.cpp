@@ -18,6 +18,7 @@
 #include <QTableView>
 
 #include <array>
+#include <cstdlib>
 
 namespace th::guitest {
 namespace {
@@ -197,7 +198,11 @@ private slots:
             moved = *rig.tuneWindow.mapEditor()->marker()->box() != first;
         }
         QVERIFY2(moved, "the marker follows the operating point");
-        rig.tick(18);
+        // Later in the drive the operating point has moved well across the map.
+        for (int i = 0; i < 3000
+             && std::abs(rig.tuneWindow.mapEditor()->marker()->box()->left - first.left) < 120;
+             ++i)
+            rig.tick(1);
         Screenshot(rig.tuneWindow, QStringLiteral("tune_ve_2"));
         rig.tuneWindow.pageButton(TunePage::Tables)->click();
         Screenshot(rig.tuneWindow, QStringLiteral("tune_tables"));
