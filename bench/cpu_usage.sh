@@ -2,7 +2,7 @@
 # How much of one core the console takes, and how often it wakes, while it monitors.
 #
 #   bench/cpu_usage.sh BUILD_DIR [--demo] [--page N] [--seconds S] [--settle S] [--no-strace]
-#                                [--instructions]
+#                                [--instructions] [--tune-page P]
 #
 # Without --demo, tallyhawk-sim serves the logger on a pseudo-terminal and the console opens it
 # with --port; with --demo the console's own in-process simulator is measured instead. The
@@ -14,11 +14,12 @@
 # then, when strace is installed, its system calls are counted for up to 10 more seconds.
 # With --instructions the console runs under callgrind instead, and the instructions the whole
 # process executes per frame are counted: unlike CPU time they do not drift with the machine.
+# With --tune-page P the tune window opens on page P (1 = VE) once the calibration is read.
 # Needs: xvfb-run (xvfb, xauth), xdotool; strace optional; valgrind for --instructions.
 set -euo pipefail
 
 usage() {
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -29,6 +30,7 @@ seconds=30
 settle=5
 use_strace=1
 instructions=0
+tune_page=""
 inside=0
 device=""
 report=""
@@ -40,6 +42,7 @@ while [ $# -gt 0 ]; do
     --settle) settle="$2"; shift ;;
     --no-strace) use_strace=0 ;;
     --instructions) instructions=1 ;;
+    --tune-page) tune_page="$2"; shift ;;
     --inside) inside=1 ;;          # internal: the part that runs on the virtual display
     --device) device="$2"; shift ;; # internal
     --report) report="$2"; shift ;; # internal
@@ -94,6 +97,7 @@ measure_inside() {
   printf '[Comm]\r\nAutoPort=0\r\nPort=0\r\nFrameRate=18\r\n[Startup]\r\nPage=%s\r\n' "$page" >"$ini"
   local args=(--settings "$ini")
   if [ "$demo" -eq 1 ]; then args+=(--demo); else args+=(--port "$device"); fi
+  [ -z "$tune_page" ] || args+=(--tune-page "$tune_page")
   local runner=()
   if [ "$instructions" -eq 1 ]; then
     runner=(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out")
@@ -175,6 +179,7 @@ trap 'exit 130' INT TERM
 inner=(--inside --page "$page" --seconds "$seconds" --settle "$settle" --report "$work/report.txt")
 [ "$use_strace" -eq 1 ] || inner+=(--no-strace)
 [ "$instructions" -eq 0 ] || inner+=(--instructions)
+[ -z "$tune_page" ] || inner+=(--tune-page "$tune_page")
 if [ "$demo" -eq 1 ]; then
   inner+=(--demo)
   echo "console --demo (in-process simulator), page $page" >"$work/report.txt"

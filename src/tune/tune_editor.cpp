@@ -126,16 +126,15 @@ void TuneEditor::mapKey(MapKey key)
 bool TuneEditor::blockAdjust(const MapSelection& selection, bool raise)
 {
     TuneLink& link = writes_.link();
-    BlockWriteQueue& queue = link.blockWriteQueue();
     const CalMapInfo& map = selectedMap();
-    if (!link.portOpen() || link.commandPending() || !queue.empty() || queue.pending())
+    if (!link.portOpen() || link.commandPending() || link.blockWritesWaiting())
         return false;
     if (!InMap(map, selection.top, selection.left) || !InMap(map, selection.bottom, selection.right)
         || selection.top > selection.bottom || selection.left > selection.right)
         return false;
     for (int row = selection.top; row <= selection.bottom; ++row)
         queueRow(map, MapEntryOfDisplayRow(map, row), selection, raise);
-    queue.markPending();
+    link.sendBlockWrites();
     return true;
 }
 
@@ -155,8 +154,9 @@ void TuneEditor::queueRow(const CalMapInfo& map, int j, const MapSelection& sele
     const int first = MapCellAddress(map, j, selection.left - 1);
     const int n = BuildWritePacket(
         buffer.bytes, kImageWrite, static_cast<std::uint16_t>(first), data.data(), count);
-    // A row of at most 17 bytes always fits a slot, and every row of a rectangle is as long.
-    (void)writes_.link().blockWriteQueue().add(
+    // A row of at most 17 bytes always fits a slot, and every row of a rectangle is as long; a
+    // refusal still comes back as unconfirmed through the writes.
+    (void)writes_.link().queueBlockWrite(
         std::span(buffer.bytes).first(static_cast<std::size_t>(n)));
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "link/block_write_queue.h"
-
 #include <cstdint>
 #include <span>
 
@@ -24,25 +22,34 @@ struct TuneWrite {
     friend bool operator==(const TuneWrite&, const TuneWrite&) = default;
 };
 
-struct WriteResult {
+struct TuneWriteResult {
     WriteOutcome outcome = WriteOutcome::NoReply;
     std::uint8_t reply = 0; // the first reply byte when acknowledged
 };
 
 // The tune editor's way to the logger. The link implements it: single writes go at once when
-// the port is free, or wait between frames while polling; block adjusts go through the queue.
+// the port is free, or wait between frames while polling; block adjusts go through the link's
+// block-write queue, whose packets the link sends one per frame.
 class TuneLink {
 public:
     virtual ~TuneLink() = default;
     [[nodiscard]] virtual bool portOpen() const = 0;
     // A single write is still waiting to be sent between frames.
     [[nodiscard]] virtual bool commandPending() const = 0;
-    [[nodiscard]] virtual BlockWriteQueue& blockWriteQueue() = 0;
+    // Block writes are queued or marked for sending and not yet all sent.
+    [[nodiscard]] virtual bool blockWritesWaiting() const = 0;
+    // Adds one prepared block-write packet (one map row); false when the queue refused it,
+    // which is also reported as NoReply through TuneWrites::writeAnswered.
+    [[nodiscard]] virtual bool queueBlockWrite(std::span<const std::uint8_t> packet) = 0;
+    // The packets queued so far go out, one per frame, newest first; each acknowledgement comes
+    // back through TuneWrites::writeAnswered.
+    virtual void sendBlockWrites() = 0;
     // Sends a prepared packet that awaits one reply byte. Every Queued write later gets exactly
     // one outcome through TuneWrites::writeAnswered, also one that never reached the logger
     // (replaced in the slot, dropped when the port closed): NoReply then, so the change is
     // shown unconfirmed rather than lost unnoticed.
-    [[nodiscard]] virtual WriteResult send(std::span<const std::uint8_t> packet, TuneWrite write)
+    [[nodiscard]] virtual TuneWriteResult send(
+        std::span<const std::uint8_t> packet, TuneWrite write)
         = 0;
 };
 

@@ -45,7 +45,7 @@ WriteOutcome TuneWrites::writeMemoryByte(int address, std::uint8_t value)
 
 WriteOutcome TuneWrites::send(std::span<const std::uint8_t> packet, TuneWrite write)
 {
-    const WriteResult result = link_.send(packet, write);
+    const TuneWriteResult result = link_.send(packet, write);
     if (result.outcome != WriteOutcome::Queued)
         writeAnswered(write, result.outcome, result.reply);
     return result.outcome;
@@ -103,8 +103,12 @@ std::string TuneWrites::unconfirmedLine() const
     const int n = unconfirmedCount();
     if (n == 0)
         return {};
-    return std::to_string(n) + (n == 1 ? " change" : " changes")
-        + " not confirmed by the logger: the window shows them, the logger may not hold them";
+    if (n == 1)
+        return "1 change not confirmed by the logger: the window shows it, the logger may not hold "
+               "it";
+    return std::to_string(n)
+        + " changes not confirmed by the logger: the window shows them, the logger may not hold "
+          "them";
 }
 
 } // namespace th

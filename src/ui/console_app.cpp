@@ -50,6 +50,9 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
         [this](bool busy) { controller_.setBusy(busy); });
     QObject::connect(window_.helpPage()->reflashButton(), &QPushButton::clicked, flasher_.get(),
         &FlasherController::btnReruzedADClick);
+    tune_ = std::make_unique<TuneController>(*core_, shell_, window_, controller_);
+    if (options.tunePage >= 0 && options.tunePage <= static_cast<int>(TunePage::Tables))
+        tune_->openWhenLoaded(static_cast<TunePage>(options.tunePage));
 }
 
 ConsoleApp::~ConsoleApp() = default;

@@ -8,6 +8,7 @@
 #include "ui/flasher_controller.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
+#include "ui/tune_controller.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ struct ConsoleOptions {
     QString port; // a serial device used directly; empty: the port search or number
     QString settings; // the settings file
     bool demo = false; // the built-in simulated logger
+    int tunePage = -1; // 0..4: the tune window opens on this page once a calibration is held
 };
 
 // The whole program: the few state objects, created in order and owned for the run.
@@ -35,6 +37,7 @@ public:
     ConsoleController& controller() { return controller_; }
     ConsoleCore& core() { return *core_; }
     Shell& shell() { return shell_; }
+    TuneController& tune() { return *tune_; }
 
 private:
     QtClock clock_;
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;
     std::unique_ptr<FlasherController> flasher_;
+    std::unique_ptr<TuneController> tune_;
 };
 
 } // namespace th

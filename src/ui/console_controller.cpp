@@ -210,8 +210,9 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
     context.modalWindowActive = ModalWindowActive();
     context.textEntryFocused = qobject_cast<QLineEdit*>(focus) != nullptr
         || qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
-    const QWidget* active = QApplication::activeWindow();
-    context.tuneWindowActive = active != nullptr && active != &window_;
+    context.tuneWindowActive = tuneWindow_ != nullptr && tuneWindow_->isActiveWindow();
+    context.mapEditorFocused = focus != nullptr && tuneMap_ != nullptr
+        && (focus == tuneMap_ || tuneMap_->isAncestorOf(focus));
     const KeyOutcome outcome = core_->commands.KeyDown(ToKeyInput(event), context);
     if (outcome.handled)
         return true;

@@ -56,6 +56,13 @@ public:
     GaugePage* gaugePage() const { return gaugePage_; }
     LogFileController* logFiles() const { return logFiles_; }
     ChildWindows* childWindows() const { return windows_; }
+    // The tune window tells the key table when it is active and when its map editor has the
+    // focus.
+    void setTuneWindow(const QWidget* tuneWindow, const QWidget* mapEditor)
+    {
+        tuneWindow_ = tuneWindow;
+        tuneMap_ = mapEditor;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +89,8 @@ private:
     GaugePage* gaugePage_ = nullptr;
     LogFileController* logFiles_ = nullptr;
     ChildWindows* windows_ = nullptr;
+    const QWidget* tuneWindow_ = nullptr;
+    const QWidget* tuneMap_ = nullptr;
     QTimer timer500_;
     QTimer fastTimer_;
     bool busy_ = false;

@@ -19,9 +19,15 @@ th::ConsoleOptions parseOptions(const QApplication& app)
         QStringLiteral("demo"), QStringLiteral("Use the built-in simulated logger."));
     const QCommandLineOption settings(QStringLiteral("settings"),
         QStringLiteral("Read and write this settings file."), QStringLiteral("FILE"));
-    parser.addOptions({port, demo, settings});
+    const QCommandLineOption tunePage(QStringLiteral("tune-page"),
+        QStringLiteral("Open the tune window on this page (0 Parameters, 1 VE, 2 Spark, 3 Target "
+                       "AFR, 4 Tables) once a calibration is held."),
+        QStringLiteral("PAGE"));
+    parser.addOptions({port, demo, settings, tunePage});
     parser.process(app);
-    return {parser.value(port), parser.value(settings), parser.isSet(demo)};
+    bool numbered = false;
+    const int page = parser.value(tunePage).toInt(&numbered);
+    return {parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
 }
 
 // The settings live beside the program, named after it with the extension ".INI".

@@ -51,6 +51,8 @@ void PageViews::showFrame()
     default:
         break;
     }
+    if (tuneFrame_)
+        tuneFrame_();
 }
 
 void PageViews::showGaugesAgain()

@@ -2,6 +2,7 @@
 
 #include "record/session_view.h"
 
+#include <functional>
 #include <optional>
 
 namespace th {
@@ -50,6 +51,12 @@ public:
         core_.emplace(core);
         pages_ = pages;
     }
+    // The tune window follows every frame and every calibration change, whatever page is shown.
+    void followTune(std::function<void()> frameShown, std::function<void()> calibrationChanged)
+    {
+        tuneFrame_ = std::move(frameShown);
+        tuneCalibration_ = std::move(calibrationChanged);
+    }
     // The config page's device name beside the port number.
     void showPortDevice();
 
@@ -60,7 +67,11 @@ public:
     void enablePortBox(bool enabled) override;
     void showBarometerHint(const std::string& hint) override;
     void settingsApplied() override;
-    void calibrationChanged() override { }
+    void calibrationChanged() override
+    {
+        if (tuneCalibration_)
+            tuneCalibration_();
+    }
     void showMessageWindow(const std::string& text, bool visible) override;
     void showTriggerCaption(std::string_view caption) override;
     void showPostTriggerSeconds(std::string_view seconds) override;
@@ -74,6 +85,8 @@ private:
     MainWindow& window_;
     std::optional<Core> core_;
     Pages pages_;
+    std::function<void()> tuneFrame_;
+    std::function<void()> tuneCalibration_;
 };
 
 } // namespace th

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/block_write_queue.h"
 #include "tune/tune_link.h"
 
 #include <cstdint>
@@ -17,8 +18,17 @@ class FakeTuneLink final : public TuneLink {
 public:
     [[nodiscard]] bool portOpen() const override { return open; }
     [[nodiscard]] bool commandPending() const override { return pendingCommand; }
-    [[nodiscard]] BlockWriteQueue& blockWriteQueue() override { return queue; }
-    [[nodiscard]] WriteResult send(std::span<const std::uint8_t> packet, TuneWrite write) override
+    [[nodiscard]] bool blockWritesWaiting() const override
+    {
+        return !queue.empty() || queue.pending();
+    }
+    [[nodiscard]] bool queueBlockWrite(std::span<const std::uint8_t> packet) override
+    {
+        return queue.add(packet);
+    }
+    void sendBlockWrites() override { queue.markPending(); }
+    [[nodiscard]] TuneWriteResult send(
+        std::span<const std::uint8_t> packet, TuneWrite write) override
     {
         sent.emplace_back(packet.begin(), packet.end());
         writes.push_back(write);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tune/tune_parts.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace th {
+
+class ConsoleController;
+class MainWindow;
+class TfrmParamAdjForm;
+class TfrmTune;
+struct ConsoleCore;
+
+// Wires the tune window, the block-learn popup and the main window's "Tune" button to the core:
+// the window follows every frame and calibration change; the button's click goes to a hook.
+class TuneController final : public QObject {
+    Q_OBJECT
+public:
+    TuneController(ConsoleCore& core, Shell& shell, MainWindow& window,
+        ConsoleController& controller, QObject* parent = nullptr);
+    ~TuneController() override;
+
+    [[nodiscard]] TfrmTune& tuneWindow() { return *tuneWindow_; }
+    [[nodiscard]] TfrmParamAdjForm& paramAdjForm() { return *paramAdj_; }
+    [[nodiscard]] TuneParts& parts() { return parts_; }
+    // What the "Tune" button does; until the transfers are wired it shows the window when a
+    // calibration is held.
+    void setTuneClick(std::function<void()> click) { tuneClick_ = std::move(click); }
+    // Shows the tune window (not modal) and brings it to the front.
+    void showTuneWindow();
+    // Opens the window on the page once a calibration is held (for measurements and
+    // screenshots that start the console from a script).
+    void openWhenLoaded(TunePage page);
+
+signals:
+    void tuneClicked();
+
+private:
+    void blockLearnCellDoubleClicked(int cell);
+
+    ConsoleCore& core_;
+    MainWindow& window_;
+    ConsoleController& controller_;
+    TuneParts parts_;
+    TfrmTune* tuneWindow_ = nullptr;
+    TfrmParamAdjForm* paramAdj_ = nullptr;
+    std::function<void()> tuneClick_;
+    std::optional<TunePage> openOn_;
+};
+
+} // namespace th

@@ -1,0 +1,169 @@
+#include "ui/tune_grid_models.h"
+
+#include "tune/cal_info.h"
+#include "tune/cal_layout.h"
+#include "tune/tune_editor.h"
+#include "tune/tune_writes.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QPalette>
+
+namespace th {
+namespace {
+
+const QString& UnconfirmedHint()
+{
+    static const QString hint = QStringLiteral("Changed here, not confirmed by the logger");
+    return hint;
+}
+
+// A change the logger has not confirmed stands out from the calibration around it.
+QVariant UnconfirmedRole(bool unconfirmed, int role)
+{
+    if (!unconfirmed)
+        return {};
+    if (role == Qt::BackgroundRole)
+        return QBrush(QColor(255, 220, 120));
+    if (role == Qt::ToolTipRole)
+        return UnconfirmedHint();
+    return {};
+}
+
+} // namespace
+
+MapGridModel::MapGridModel(TuneEditor& editor, const TuneWrites& writes, QObject* parent)
+    : QAbstractTableModel(parent)
+    , editor_(editor)
+    , writes_(writes)
+{
+}
+
+int MapGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kMapSize;
+}
+
+int MapGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kMapSize;
+}
+
+QVariant MapGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + 1;
+    const int col = index.column() + 1;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return QString::fromStdString(editor_.mapText(row, col));
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return UnconfirmedRole(
+        writes_.imageByteUnconfirmed(MapDisplayCellAddress(editor_.selectedMap(), row, col)), role);
+}
+
+QVariant MapGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal)
+        return QString::fromStdString(editor_.mapText(0, section + 1));
+    return QString::fromStdString(editor_.mapText(section + 1, 0));
+}
+
+Qt::ItemFlags MapGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void MapGridModel::cellTextChanged(const QModelIndex& index, const QString& text)
+{
+    if (index.isValid())
+        (void)editor_.mapTextChanged(index.row() + 1, index.column() + 1, text.toStdString());
+}
+
+void MapGridModel::refresh()
+{
+    emit dataChanged(index(0, 0), index(kMapSize - 1, kMapSize - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, kMapSize - 1);
+    emit headerDataChanged(Qt::Vertical, 0, kMapSize - 1);
+}
+
+TableGridModel::TableGridModel(
+    int table, TuneEditor& editor, const TuneWrites& writes, QObject* parent)
+    : QAbstractTableModel(parent)
+    , table_(table)
+    , editor_(editor)
+    , writes_(writes)
+{
+}
+
+int TableGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+int TableGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kTableCells + 1;
+}
+
+bool TableGridModel::isValueCell(const QModelIndex& index)
+{
+    return index.isValid() && index.row() == 1 && index.column() >= 1;
+}
+
+QVariant TableGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const CalTableInfo& info = CalTables()[static_cast<std::size_t>(table_)];
+    const bool fixed = !isValueCell(index);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (index.row() == 0 && index.column() == 0)
+            return QString::fromLatin1(info.header.data(), qsizetype(info.header.size()));
+        if (index.row() == 0) {
+            const std::string_view label = info.axisLabels[std::size_t(index.column() - 1)];
+            return QString::fromLatin1(label.data(), qsizetype(label.size()));
+        }
+        return fixed ? QString()
+                     : QString::fromStdString(editor_.tableText(table_, index.column()));
+    }
+    if (role == Qt::ToolTipRole && fixed)
+        return QString::fromLatin1(info.title.data(), qsizetype(info.title.size()));
+    if (role == Qt::BackgroundRole && fixed)
+        return QPalette().brush(QPalette::Button);
+    if (role == Qt::TextAlignmentRole)
+        return int((fixed ? Qt::AlignCenter : Qt::AlignRight) | Qt::AlignVCenter);
+    if (fixed)
+        return {};
+    return UnconfirmedRole(writes_.imageByteUnconfirmed(info.address + index.column() - 1), role);
+}
+
+Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
+{
+    if (!isValueCell(index))
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !isValueCell(index))
+        return false;
+    const auto commit
+        = editor_.commitTableCell(table_, index.column(), value.toString().toStdString());
+    // Refused (not a number): the cell shows the stored value again.
+    emit dataChanged(index, index);
+    return commit.has_value();
+}
+
+void TableGridModel::refresh()
+{
+    emit dataChanged(index(0, 0), index(1, kTableCells));
+}
+
+} // namespace th

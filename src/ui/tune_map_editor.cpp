@@ -1,0 +1,202 @@
+#include "ui/tune_map_editor.h"
+
+#include "ui/tune_grid_models.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace th {
+namespace {
+
+constexpr int kLabelColumnWidth = 80;
+constexpr int kColumnWidth = 40;
+constexpr int kLabelRowHeight = 21;
+constexpr int kRowHeight = 19;
+constexpr int kMarkerPen = 4;
+
+std::optional<MapKey> EndingKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return MapKey::Enter;
+    case Qt::Key_Up:
+        return MapKey::Up;
+    case Qt::Key_Down:
+        return MapKey::Down;
+    case Qt::Key_Escape:
+        return MapKey::Escape;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TuneCellDelegate::TuneCellDelegate(Grid grid, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , grid_(grid)
+{
+}
+
+QWidget* TuneCellDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (grid_ == Grid::Map && line != nullptr) {
+        auto* model = qobject_cast<MapGridModel*>(const_cast<QAbstractItemModel*>(index.model()));
+        const QPersistentModelIndex cell(index);
+        connect(line, &QLineEdit::textEdited, this, [model, cell](const QString& text) {
+            if (model != nullptr)
+                model->cellTextChanged(cell, text);
+        });
+    }
+    return editor;
+}
+
+void TuneCellDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // A map cell stores nothing on leaving it: its pending edit ends on a key only.
+    if (grid_ == Grid::Table)
+        QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool TuneCellDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (editor == nullptr || event->type() != QEvent::KeyPress)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const std::optional<MapKey> ending = EndingKey(key->key());
+    if (grid_ == Grid::Table) {
+        if (ending != MapKey::Escape)
+            return QStyledItemDelegate::eventFilter(watched, event);
+        // Esc commits as Enter does.
+        emit commitData(editor);
+        emit closeEditor(editor, NoHint);
+        return true;
+    }
+    if (!ending || key->modifiers().testFlag(Qt::ControlModifier))
+        return QStyledItemDelegate::eventFilter(watched, event);
+    emit closeEditor(editor, NoHint);
+    emit mapKey(*ending);
+    return true;
+}
+
+MarkerOverlay::MarkerOverlay(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("liveMarker"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QRect MarkerOverlay::paintedRect(const MarkerBox& box)
+{
+    const QRect outline(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
+    const int pen = kMarkerPen / 2 + 1;
+    return outline.adjusted(-pen, -pen, pen, pen);
+}
+
+void MarkerOverlay::moveTo(const LiveMarker::Repaint& repaint)
+{
+    if (!repaint.moved())
+        return;
+    box_ = repaint.current;
+    if (repaint.previous)
+        update(paintedRect(*repaint.previous));
+    update(paintedRect(repaint.current));
+}
+
+void MarkerOverlay::paintEvent(QPaintEvent* /*event*/)
+{
+    if (!box_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::blue, kMarkerPen));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRect(QPoint(box_->left, box_->top), QPoint(box_->right, box_->bottom)));
+}
+
+MapEditor::MapEditor(QWidget* parent)
+    : QTableView(parent)
+    , delegate_(new TuneCellDelegate(TuneCellDelegate::Grid::Map, this))
+    , marker_(new MarkerOverlay(this))
+{
+    setObjectName(QStringLiteral("NTabEd1"));
+    setItemDelegate(delegate_);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+        | QAbstractItemView::EditKeyPressed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCornerButtonEnabled(false);
+    verticalHeader()->setFixedWidth(kLabelColumnWidth);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    horizontalHeader()->setFixedHeight(kLabelRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    horizontalHeader()->setMinimumSectionSize(kColumnWidth);
+    setFixedSize(
+        kLabelColumnWidth + kMapSize * kColumnWidth, kLabelRowHeight + kMapSize * kRowHeight);
+    marker_->raise();
+}
+
+void MapEditor::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    marker_->raise();
+}
+
+void MapEditor::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    marker_->setGeometry(rect());
+}
+
+std::optional<MapSelection> MapEditor::displaySelection() const
+{
+    const QModelIndexList cells
+        = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};
+    if (cells.isEmpty()) {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid())
+            return std::nullopt;
+        return MapSelection{
+            current.row() + 1, current.column() + 1, current.row() + 1, current.column() + 1};
+    }
+    MapSelection s{kMapSize, kMapSize, 1, 1};
+    for (const QModelIndex& cell : cells) {
+        s.top = std::min(s.top, cell.row() + 1);
+        s.bottom = std::max(s.bottom, cell.row() + 1);
+        s.left = std::min(s.left, cell.column() + 1);
+        s.right = std::max(s.right, cell.column() + 1);
+    }
+    return s;
+}
+
+void MapEditor::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (ctrl && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        if (const auto selection = displaySelection())
+            emit blockAdjustRequested(*selection, event->key() == Qt::Key_Up);
+        event->accept(); // swallowed, whatever came of it
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace th
