@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/replay_log.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +26,10 @@ struct SimOptions {
     int junkEveryNthReply = 0; // a few stray bytes before every n-th reply; 0: never
     int slowReplyMs = 0; // extra delay before every reply
     bool badReadback = false; // image block reads never match what was written
+
+    // A saved log served in place of the scripted drive; its serial number and calibration
+    // block stand in for the ones above.
+    ReplaySettings replay;
 };
 
 } // namespace th

@@ -9,6 +9,8 @@
 #include "ui/main_window.h"
 #include "ui/window_shell.h"
 
+#include "sim/replay_log.h"
+
 #include <QString>
 
 #include <memory>
@@ -28,7 +30,9 @@ struct ConsoleOptions {
 // The whole program: the few state objects, created in order and owned for the run.
 class ConsoleApp {
 public:
-    explicit ConsoleApp(const ConsoleOptions& options);
+    // With a replay, the built-in logger serves that saved log.
+    explicit ConsoleApp(
+        const ConsoleOptions& options, std::shared_ptr<const ReplayLog> replay = nullptr);
     ~ConsoleApp();
 
     MainWindow& window() { return window_; }
