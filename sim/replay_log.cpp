@@ -148,8 +148,8 @@ std::optional<std::vector<std::uint8_t>> ReplayCursor::frameAt(
     std::vector<std::uint8_t> frame
         = composeFrame(DriveScript::stateAt(0), log.timeMs(i) + shift, 0, frameType);
     const std::size_t take = std::min(frame.size(), kLogRecordSize);
-    std::copy_n(log.records.begin() + static_cast<std::ptrdiff_t>(i * kLogRecordSize), take,
-        frame.begin());
+    std::copy_n(
+        log.records.begin() + static_cast<std::ptrdiff_t>(i * kLogRecordSize), take, frame.begin());
     frame[0] = 'K';
     const std::uint32_t time = log.timeMs(i) + shift;
     for (std::size_t b = 0; b < 4; ++b)

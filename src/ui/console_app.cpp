@@ -6,7 +6,9 @@
 #include "sim/sim_serial_port.h"
 #include "ui/help_page.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace th {
 
@@ -47,6 +49,11 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
           ConsoleOutside{*port_, clock_, shell_, sounds_, controller_.views()},
           options.settings.toStdString()))
 {
+    // The core stays free of Qt: it is told where the user's data lives.
+    core_->exitRecovery.SetFolder(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("recovery"))
+            .toStdString());
     controller_.attach(*core_);
     QObject::connect(&quitSignals_, &QuitSignals::quitRequested, &controller_,
         &ConsoleController::quitRequested);
@@ -57,5 +64,11 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
 }
 
 ConsoleApp::~ConsoleApp() = default;
+
+void ConsoleApp::tellKeptRecording()
+{
+    if (const auto notice = core_->exitRecovery.TakeNotice())
+        shell_.messageBox(*notice, std::string(kRecoveryTitle));
+}
 
 } // namespace th

@@ -36,6 +36,8 @@ public:
     ~ConsoleApp();
 
     MainWindow& window() { return window_; }
+    // Once the window is up: where the last run kept an unsaved recording, if it did.
+    void tellKeptRecording();
     ConsoleController& controller() { return controller_; }
     ConsoleCore& core() { return *core_; }
     Shell& shell() { return shell_; }

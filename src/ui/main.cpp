@@ -65,5 +65,6 @@ int main(int argc, char* argv[])
     th::ConsoleApp console(options, std::move(replay.log));
     (void)th::FlasherController::DeployBesideConsole();
     console.window().show();
+    console.tellKeptRecording();
     return QApplication::exec();
 }

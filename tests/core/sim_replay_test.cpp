@@ -169,17 +169,18 @@ TEST_F(SimReplay, RecordsComeAtTheLogsPaceScaledBySpeed)
     } cases[] = {
         {1, false, 50, {{0, 1000}, {1, 1050}, {2, 1100}, {3, 1150}}},
         {2, false, 50, {{0, 1000}, {2, 1100}}},
-        {0.5, false, 40, {{0, 1000}, {0, 1000}, {1, 1050}, {1, 1050}, {2, 1100}, {2, 1100},
-                             {2, 1100}, {3, 1150}, {3, 1150}}},
+        {0.5, false, 40,
+            {{0, 1000}, {0, 1000}, {1, 1050}, {1, 1050}, {2, 1100}, {2, 1100}, {2, 1100}, {3, 1150},
+                {3, 1150}}},
         // One pass lasts 200 ms (three gaps and one back to the start): the clock counts on.
         {1, true, 50, {{0, 1000}, {1, 1050}, {2, 1100}, {3, 1150}, {0, 1200}, {1, 1250}}},
     };
     for (const auto& c : cases) {
+        const int more = static_cast<int>(c.served.size()) + 2;
         ReplayCursor cursor({log, c.speed, c.loop});
-        EXPECT_EQ(Serve(cursor, static_cast<int>(c.served.size()) + 2, c.everyMs)
-                      .size() == c.served.size() + 2,
-            c.loop)
-            << "a single replay ends after its last record, speed " << c.speed;
+        const bool goesOn = Serve(cursor, more, c.everyMs).size() == static_cast<std::size_t>(more);
+        EXPECT_EQ(goesOn, c.loop) << "a single replay ends after its last record, speed "
+                                  << c.speed;
         ReplayCursor again({log, c.speed, c.loop});
         const auto served = Serve(again, static_cast<int>(c.served.size()), c.everyMs);
         EXPECT_EQ(served, c.served) << "speed " << c.speed << (c.loop ? " looped" : "");

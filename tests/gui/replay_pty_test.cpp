@@ -2,6 +2,7 @@
 // and recorded again by the console's core, gives back its records; files that are not logs
 // are refused by both programs before anything starts.
 #include "core/quiet_view.h"
+#include "gui/sim_process.h"
 
 #include "link/frame_rate.h"
 #include "platform/posix_serial_port.h"
@@ -109,13 +110,10 @@ private slots:
         // repeats are collapsed below. TALLYHAWK_REPLAY_SPEED lets a run measure other speeds.
         const QString speed = qEnvironmentVariable("TALLYHAWK_REPLAY_SPEED", QStringLiteral("0.5"));
         QProcess sim;
-        sim.start(SimPath(),
+        const QString device = StartSimulator(sim,
             {QStringLiteral("--replay"), QString::fromStdString(log.string()),
                 QStringLiteral("--speed"), speed});
-        QVERIFY(sim.waitForStarted(5000));
-        QVERIFY(sim.waitForReadyRead(5000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
-        QVERIFY2(device.startsWith(QStringLiteral("/dev/")), qPrintable(device));
+        QVERIFY2(!device.isEmpty(), "the simulator tool serves the log on a terminal");
 
         th::QtClock clock;
         th::QtEventPump pump;
