@@ -30,8 +30,11 @@ std::uint32_t longWord(const std::vector<std::uint8_t>& p, std::size_t at)
 CommandResponder::CommandResponder(const SimOptions& options)
     : options_(options)
     , memory_(kMemorySize, 0)
-    , image_(defaultCalibrationImage())
-    , parameters_(defaultParameterBlock())
+    , image_(options.replay.log && options.replay.log->image ? *options.replay.log->image
+                                                             : defaultCalibrationImage())
+    , parameters_(options.replay.log && options.replay.log->parameters
+              ? *options.replay.log->parameters
+              : defaultParameterBlock())
 {
     memory_[kSerialAddress] = static_cast<std::uint8_t>(options.serialNumber >> 8);
     memory_[kSerialAddress + 1] = static_cast<std::uint8_t>(options.serialNumber & 0xFF);

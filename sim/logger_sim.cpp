@@ -15,14 +15,24 @@ constexpr std::uint64_t kLogFrameMs = 100;
 constexpr std::uint64_t kFirstLogMs = 5000;
 constexpr std::uint64_t kLogSpacingMs = 20000;
 constexpr std::uint8_t kLogReadType = 16;
+
+// A replayed log names its own logger.
+SimOptions WithReplaySerial(SimOptions options)
+{
+    if (options.replay.log && options.replay.log->serialNumber)
+        options.serialNumber = *options.replay.log->serialNumber;
+    return options;
+}
 } // namespace
 
 LoggerSim::LoggerSim(SimOptions options)
-    : options_(std::move(options))
+    : options_(WithReplaySerial(std::move(options)))
     , parser_([this](const Request& request) { handle(request); })
     , responder_(options_)
     , output_(options_.paced)
 {
+    if (options_.replay.log)
+        replay_.emplace(options_.replay);
     fillLogMemory();
 }
 
@@ -143,8 +153,15 @@ void LoggerSim::sendFrame(std::uint64_t atMs)
 {
     if (silent())
         return;
-    std::vector<std::uint8_t> frame
-        = composeAt(atMs, static_cast<std::uint8_t>(counters_.framesSent));
+    std::vector<std::uint8_t> frame;
+    if (replay_) {
+        auto replayed = replay_->frameAt(atMs, options_.frameType);
+        if (!replayed)
+            return; // the log is over: the logger falls silent
+        frame = std::move(*replayed);
+    } else {
+        frame = composeAt(atMs, static_cast<std::uint8_t>(counters_.framesSent));
+    }
     const auto cut = static_cast<std::size_t>(std::clamp<int>(options_.shortFrameBytes, 0, 255));
     frame.resize(frame.size() - std::min(cut, frame.size()));
     const auto surplus = strayBytes(std::clamp(options_.surplusBytes, 0, 4096));

@@ -4,6 +4,7 @@
 #include "sim/frame_request_settings.h"
 #include "sim/ms_timeline.h"
 #include "sim/paced_line.h"
+#include "sim/replay_log.h"
 #include "sim/request_parser.h"
 #include "sim/sim_counters.h"
 #include "sim/sim_options.h"
@@ -75,6 +76,7 @@ private:
     SimCounters counters_;
     std::optional<FrameRequestSettings> lastFrameRequest_;
     std::optional<std::uint64_t> codesClearedInCycle_;
+    std::optional<ReplayCursor> replay_;
     std::uint32_t strayState_ = 0x1234567u;
 };
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kShortFrameBytes = 10;
 constexpr int kJunkEvery = 10;
+constexpr double kMinSpeed = 0.01;
+constexpr double kMaxSpeed = 100;
 
 bool toInt(const std::string& text, int low, int high, int& out)
 {
@@ -43,6 +45,18 @@ bool toFrameType(const std::string& text, SimOptions& options)
     return true;
 }
 
+// A replay speed: a plain decimal number from 0.01 to 100.
+bool toSpeed(const std::string& text, SimOptions& options)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (ec != std::errc{} || ptr != end || !(value >= kMinSpeed && value <= kMaxSpeed))
+        return false;
+    options.replay.speed = value;
+    return true;
+}
+
 bool applyFlag(const std::string& name, SimArguments& out)
 {
     SimOptions& o = out.options;
@@ -56,14 +70,17 @@ bool applyFlag(const std::string& name, SimArguments& out)
         o.junkEveryNthReply = kJunkEvery;
     else if (name == "--bad-readback")
         o.badReadback = true;
+    else if (name == "--loop")
+        o.replay.loop = true;
     else
         return false;
     return true;
 }
 
 // An option with a value; false when the value does not fit the option.
-bool applyValue(const std::string& name, const std::string& value, SimOptions& o)
+bool applyValue(const std::string& name, const std::string& value, SimArguments& out)
 {
+    SimOptions& o = out.options;
     int n = 0;
     if (name == "--serial" && toInt(value, 0, 65535, n))
         o.serialNumber = static_cast<std::uint16_t>(n);
@@ -77,6 +94,10 @@ bool applyValue(const std::string& name, const std::string& value, SimOptions& o
         o.surplusBytes = n;
     else if (name == "--slow" && toInt(value, 0, 60000, n))
         o.slowReplyMs = n;
+    else if (name == "--replay" && !value.empty())
+        out.replayPath = value;
+    else if (name == "--speed")
+        return toSpeed(value, o);
     else
         return false;
     return true;
@@ -85,7 +106,8 @@ bool applyValue(const std::string& name, const std::string& value, SimOptions& o
 bool takesValue(const std::string& name)
 {
     return name == "--serial" || name == "--version" || name == "--frame-type"
-        || name == "--silent-after" || name == "--surplus" || name == "--slow";
+        || name == "--silent-after" || name == "--surplus" || name == "--slow" || name == "--replay"
+        || name == "--speed";
 }
 
 } // namespace
@@ -101,7 +123,7 @@ SimArguments parseSimArguments(const std::vector<std::string>& args)
             out.error = "unknown option: " + name;
             return out;
         }
-        if (i + 1 >= args.size() || !applyValue(name, args[i + 1], out.options)) {
+        if (i + 1 >= args.size() || !applyValue(name, args[i + 1], out)) {
             out.error = "missing or bad value for " + name;
             return out;
         }
@@ -126,6 +148,10 @@ std::string simUsage()
            "  --junk              a few stray bytes before every 10th reply\n"
            "  --slow MS           every reply comes MS milliseconds late\n"
            "  --bad-readback      image blocks never read back as written\n"
+           "  --replay FILE.dat   serve the frames of a saved log at its own pace, with its\n"
+           "                      serial number and calibration; other bytes from idle\n"
+           "  --speed X           replay X times as fast (0.01 to 100, default 1)\n"
+           "  --loop              start the log again after its last frame\n"
            "  --help              this text\n";
 }
 

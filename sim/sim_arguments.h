@@ -10,6 +10,7 @@ namespace th {
 // The command line of the tallyhawk-sim tool.
 struct SimArguments {
     SimOptions options;
+    std::string replayPath; // --replay: the log to load into options.replay
     bool help = false;
     std::string error; // empty when the command line was understood
 };

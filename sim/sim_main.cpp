@@ -1,4 +1,5 @@
 #include "sim/pty_server.h"
+#include "sim/replay_log.h"
 #include "sim/sim_arguments.h"
 #include "sim/steady_clock.h"
 
@@ -22,7 +23,7 @@ void onStopSignal(int)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const th::SimArguments parsed = th::parseSimArguments(args);
+    th::SimArguments parsed = th::parseSimArguments(args);
     if (parsed.help) {
         std::fputs(th::simUsage().c_str(), stdout);
         return 0;
@@ -31,6 +32,17 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr, "tallyhawk-sim: %s\n\n%s", parsed.error.c_str(), th::simUsage().c_str());
         return 2;
+    }
+
+    if (!parsed.replayPath.empty()) {
+        th::ReplayLoad replay = th::LoadReplayLog(parsed.replayPath);
+        if (!replay.log) {
+            std::fprintf(stderr, "tallyhawk-sim: cannot replay: %s\n", replay.error.c_str());
+            return 1;
+        }
+        if (!replay.log->note.empty())
+            std::fprintf(stderr, "tallyhawk-sim: %s\n", replay.log->note.c_str());
+        parsed.options.replay.log = std::move(replay.log);
     }
 
     th::SteadyClock clock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/replay_log.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,10 @@ struct SimOptions {
     int slowReplyMs = 0; // extra delay before every reply
     bool badReadback = false; // image block reads never match what was written
     int corruptReadbackAt = 0; // this image block read (counted from 1) does not match; 0: none
+
+    // A saved log served in place of the scripted drive; its serial number and calibration
+    // block stand in for the ones above.
+    ReplaySettings replay;
 };
 
 } // namespace th

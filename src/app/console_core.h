@@ -9,6 +9,7 @@
 #include "frame/data_page.h"
 #include "frame/frame_decoder.h"
 #include "link/link.h"
+#include "logfile/exit_recovery.h"
 #include "logfile/log_commands.h"
 #include "record/chart_controller.h"
 #include "record/chart_model.h"
@@ -47,12 +48,14 @@ struct ConsoleCore {
         , link(outside.port, outside.clock, outside.shell, settings, session, calibration)
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
               outside.sound, settingsState, calibration, charts, outside.view})
+        , exitRecovery({store, recorder, settings, calibration, link, logCommands})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
               settingsState, decoder})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
         , chartController(session, charts, settings)
     {
         session.attach(link, [this] { logCommands.QuickSave(); });
+        commands.attachRecovery(exitRecovery);
     }
 
     Settings settings;
@@ -71,6 +74,7 @@ struct ConsoleCore {
     Session session;
     Link link;
     LogCommands logCommands;
+    ExitRecovery exitRecovery;
     ConsoleCommands commands;
     SettingsCommands settingsCommands;
     StartupTimer startupTimer;

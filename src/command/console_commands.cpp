@@ -5,11 +5,14 @@
 #include "command/key_table.h"
 #include "frame/frame_decoder.h"
 #include "link/link.h"
+#include "logfile/exit_recovery.h"
 #include "logfile/log_commands.h"
 #include "record/chart_model.h"
 #include "record/frame_store.h"
 #include "record/session.h"
 #include "settings/settings_file.h"
+
+#include <chrono>
 
 namespace th {
 namespace {
@@ -200,6 +203,8 @@ bool ConsoleCommands::Shutdown()
         return *settingsWritten_;
     view_->stopTimers();
     parts_.link.CancelJob();
+    if (recovery_ != nullptr)
+        recovery_->Save(std::chrono::system_clock::now());
     Settings& settings = parts_.settings;
     settings.startupPage = view_->currentPage();
     settings.r7Serial = parts_.link.state().loggerSerial;

@@ -10,6 +10,7 @@ namespace th {
 
 class ChartModel;
 class ConsoleView;
+class ExitRecovery;
 class FrameStore;
 class FrameDecoder;
 class Link;
@@ -42,14 +43,17 @@ public:
 
     explicit ConsoleCommands(const Parts& parts);
     void attach(ConsoleView& view) { view_ = &view; }
+    // Shutdown keeps an unsaved recording through it.
+    void attachRecovery(ExitRecovery& recovery) { recovery_ = &recovery; }
 
     // A key-down from the Qt layer: runs both key handlers and the command they name.
     KeyOutcome KeyDown(const KeyInput& input, KeyContext context);
     void Execute(const Command& command);
 
-    // The window is closing or the program ends: timers stop, a running job is cancelled, and
-    // the settings are written unless a loaded log's analog configuration is in force. Runs once;
-    // later calls return the first call's result. False: the settings could not be written.
+    // The window is closing or the program ends: timers stop, a running job is cancelled, an
+    // unsaved recording is kept in the recovery folder, and the settings are written unless a
+    // loaded log's analog configuration is in force. Runs once; later calls return the first call's
+    // result. False: the settings could not be written.
     [[nodiscard]] bool Shutdown();
     // Clear Codes: a one-byte write to the logger.
     void ClearCodes();
@@ -67,6 +71,7 @@ private:
 
     Parts parts_;
     ConsoleView* view_ = nullptr;
+    ExitRecovery* recovery_ = nullptr;
     int rememberedPage_ = 0;
     std::optional<bool> settingsWritten_; // set by the one Shutdown
 };

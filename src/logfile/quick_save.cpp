@@ -26,6 +26,8 @@ bool HasSomethingToSave(const QuickSaveSources& sources)
     return sources.frameCount > 0 && sources.status != StatusState::File;
 }
 
+} // namespace
+
 WriteResult WriteQuickSave(
     const std::string& path, LogFileState& state, const QuickSaveSources& sources)
 {
@@ -42,8 +44,6 @@ WriteResult WriteQuickSave(
         state.header = header;
     return result;
 }
-
-} // namespace
 
 bool QuickSaveWritesFile(
     std::string_view defaultFilename, std::size_t frameCount, StatusState status)

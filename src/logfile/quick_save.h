@@ -73,6 +73,12 @@ struct QuickSaveResult {
 [[nodiscard]] QuickSaveResult QuickSave(QuickSaveSettings& quickSave, LogFileState& state,
     const QuickSaveSources& sources, Shell& shell);
 
+// The file quick save writes, never over an existing one: the header composed from the log
+// state, the calibration block when the reader delivers one, then the records. On success
+// the header written becomes the state's.
+[[nodiscard]] WriteResult WriteQuickSave(
+    const std::string& path, LogFileState& state, const QuickSaveSources& sources);
+
 // The message shown when the file could not be written.
 [[nodiscard]] std::string QuickSaveWriteFailedText(const WriteResult& write);
 

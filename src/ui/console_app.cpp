@@ -6,7 +6,9 @@
 #include "sim/sim_serial_port.h"
 #include "ui/help_page.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace th {
 
@@ -20,11 +22,15 @@ using DevicePort = PosixSerialPort;
 using DevicePort = QtSerialPort;
 #endif
 
-std::unique_ptr<SerialPort> makePort(
-    const ConsoleOptions& options, Clock& clock, EventPump& pump, ConsoleController& controller)
+std::unique_ptr<SerialPort> makePort(const ConsoleOptions& options,
+    std::shared_ptr<const ReplayLog> replay, Clock& clock, EventPump& pump,
+    ConsoleController& controller)
 {
-    if (options.demo)
-        return std::make_unique<SimSerialPort>(SimOptions{}, clock, pump);
+    if (options.demo || replay) {
+        SimOptions sim;
+        sim.replay.log = std::move(replay);
+        return std::make_unique<SimSerialPort>(sim, clock, pump);
+    }
     auto serial = std::make_unique<DevicePort>(clock, pump);
     if (!options.port.isEmpty())
         serial->forceDevice(options.port);
@@ -35,14 +41,19 @@ std::unique_ptr<SerialPort> makePort(
 
 } // namespace
 
-ConsoleApp::ConsoleApp(const ConsoleOptions& options)
+ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const ReplayLog> replay)
     : shell_(window_, tones_)
     , controller_(window_)
-    , port_(makePort(options, clock_, pump_, controller_))
+    , port_(makePort(options, std::move(replay), clock_, pump_, controller_))
     , core_(std::make_unique<ConsoleCore>(
           ConsoleOutside{*port_, clock_, shell_, sounds_, controller_.views()},
           options.settings.toStdString()))
 {
+    // The core stays free of Qt: it is told where the user's data lives.
+    core_->exitRecovery.SetFolder(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("recovery"))
+            .toStdString());
     controller_.attach(*core_);
     QObject::connect(&quitSignals_, &QuitSignals::quitRequested, &controller_,
         &ConsoleController::quitRequested);
@@ -56,5 +67,11 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
 }
 
 ConsoleApp::~ConsoleApp() = default;
+
+void ConsoleApp::tellKeptRecording()
+{
+    if (const auto notice = core_->exitRecovery.TakeNotice())
+        shell_.messageBox(*notice, std::string(kRecoveryTitle));
+}
 
 } // namespace th

@@ -10,6 +10,8 @@
 #include "ui/qt_shell.h"
 #include "ui/tune_controller.h"
 
+#include "sim/replay_log.h"
+
 #include <QString>
 
 #include <memory>
@@ -30,10 +32,14 @@ struct ConsoleOptions {
 // The whole program: the few state objects, created in order and owned for the run.
 class ConsoleApp {
 public:
-    explicit ConsoleApp(const ConsoleOptions& options);
+    // With a replay, the built-in logger serves that saved log.
+    explicit ConsoleApp(
+        const ConsoleOptions& options, std::shared_ptr<const ReplayLog> replay = nullptr);
     ~ConsoleApp();
 
     MainWindow& window() { return window_; }
+    // Once the window is up: where the last run kept an unsaved recording, if it did.
+    void tellKeptRecording();
     ConsoleController& controller() { return controller_; }
     ConsoleCore& core() { return *core_; }
     Shell& shell() { return shell_; }

@@ -234,19 +234,24 @@ bool ConsoleController::closeRequested()
         core_->link.whenFree([this] { window_.close(); });
         return false;
     }
-    if (core_->commands.Shutdown() || failureShown_)
+    const bool settingsWritten = core_->commands.Shutdown();
+    if ((settingsWritten && core_->exitRecovery.FailureText().empty()) || failureShown_)
         return true;
-    showShutdownFailure();
+    showShutdownFailure(settingsWritten);
     return false;
 }
 
-void ConsoleController::showShutdownFailure()
+void ConsoleController::showShutdownFailure(bool settingsWritten)
 {
     failureShown_ = true;
+    QStringList lines;
+    if (const std::string kept = core_->exitRecovery.FailureText(); !kept.empty())
+        lines << QString::fromStdString(kept);
+    if (!settingsWritten)
+        lines << QStringLiteral("The settings could not be written to %1")
+                     .arg(QString::fromStdString(core_->settingsFile.Path().string()));
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
-        QStringLiteral("The settings could not be written to %1")
-            .arg(QString::fromStdString(core_->settingsFile.Path().string())),
-        QMessageBox::Ok, &window_);
+        lines.join(QLatin1Char('\n')), QMessageBox::Ok, &window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &QMessageBox::finished, &window_, &QWidget::close, Qt::QueuedConnection);
@@ -258,6 +263,8 @@ void ConsoleController::quitRequested()
     core_->link.whenFree([this] {
         if (!core_->commands.Shutdown())
             qWarning("The settings could not be written");
+        if (const std::string kept = core_->exitRecovery.FailureText(); !kept.empty())
+            qWarning("%s", kept.c_str());
         QApplication::exit(0);
     });
 }

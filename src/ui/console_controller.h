@@ -78,7 +78,7 @@ private:
     // The window asks to close: never inside an exchange, and a settings write that failed is
     // shown before it goes.
     bool closeRequested();
-    void showShutdownFailure();
+    void showShutdownFailure(bool settingsWritten);
 
     MainWindow& window_;
     ConsoleCore* core_ = nullptr;

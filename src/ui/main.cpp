@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
 
-th::ConsoleOptions parseOptions(const QApplication& app)
+th::ConsoleOptions parseOptions(const QApplication& app, QString& replayFile)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tallyhawk Console"));
@@ -23,8 +26,12 @@ th::ConsoleOptions parseOptions(const QApplication& app)
         QStringLiteral("Open the tune window on this page (0 Parameters, 1 VE, 2 Spark, 3 Target "
                        "AFR, 4 Tables) once a calibration is held."),
         QStringLiteral("PAGE"));
-    parser.addOptions({port, demo, settings, tunePage});
+    const QCommandLineOption replay(QStringLiteral("replay"),
+        QStringLiteral("Serve this saved log from the built-in logger, at its own pace."),
+        QStringLiteral("FILE.dat"));
+    parser.addOptions({port, demo, settings, tunePage, replay});
     parser.process(app);
+    replayFile = parser.value(replay);
     bool numbered = false;
     const int page = parser.value(tunePage).toInt(&numbered);
     return {parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
@@ -49,11 +56,21 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     th::WidenDisplaySocket();
     QApplication::setApplicationName(QStringLiteral("TKC"));
-    th::ConsoleOptions options = parseOptions(app);
+    QString replayFile;
+    th::ConsoleOptions options = parseOptions(app, replayFile);
+    th::ReplayLoad replay;
+    if (!replayFile.isEmpty()) {
+        replay = th::LoadReplayLog(QFile::encodeName(replayFile).toStdString());
+        if (!replay.log) {
+            std::fprintf(stderr, "tallyhawk-console: cannot replay: %s\n", replay.error.c_str());
+            return 1;
+        }
+    }
     if (options.settings.isEmpty())
         options.settings = defaultSettingsPath();
-    th::ConsoleApp console(options);
+    th::ConsoleApp console(options, std::move(replay.log));
     (void)th::FlasherController::DeployBesideConsole();
     console.window().show();
+    console.tellKeptRecording();
     return QApplication::exec();
 }
