@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "cal_commands.h"
 #include "frame/frame_layout.h"
+#include "log_memory_commands.h"
 #include "logfile/load_command.h"
 #include "logfile/log_loader.h"
 #include "logfile/save_range.h"
@@ -41,9 +42,13 @@ Commands:
   cal FILE.bin|FILE.dat            the calibration's maps, tables and parameters as shown values
   cal-diff A B                     every map cell, axis entry, table cell and parameter that
                                    differs between two calibrations (.bin or .dat each)
+  logs --port DEVICE               the directory of the logs the logger recorded itself
+  download --port DEVICE [--out DIR]
+                                   downloads those logs into log files, never replacing one
 
 Run "tallyhawk-log COMMAND --help" for one command.
-Exit status: 0 done, 1 bad input (unreadable or broken file, write failure), 2 wrong usage.
+Exit status: 0 done, 1 bad input (unreadable or broken file, write failure, no logger or an
+incomplete download), 2 wrong usage.
 )";
 
 const std::map<std::string_view, std::string_view> kCommandHelp{
@@ -71,6 +76,8 @@ as a calibration file. Fails when the log holds no complete calibration block.
 )"},
     {"cal", kCalHelp},
     {"cal-diff", kCalDiffHelp},
+    {"logs", kLogsHelp},
+    {"download", kDownloadHelp},
 };
 
 struct Log {
@@ -360,6 +367,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return CalCommand(rest, out, err);
     if (command == "cal-diff")
         return CalDiffCommand(rest, out, err);
+    if (command == "logs")
+        return LogsCommand(rest, out, err);
+    if (command == "download")
+        return DownloadCommand(rest, out, err);
     return ExtractCal(rest, err);
 }
 
