@@ -4,6 +4,7 @@
 #include "platform/qt_serial_port.h"
 #include "record/console_core.h"
 #include "sim/sim_serial_port.h"
+#include "ui/config_page.h"
 #include "ui/help_page.h"
 
 #include <QPushButton>
@@ -50,6 +51,8 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options)
         *core_, shell_, window_, [this](bool busy) { controller_.setBusy(busy); });
     QObject::connect(window_.helpPage()->reflashButton(), &QPushButton::clicked, flasher_.get(),
         &FlasherController::btnReruzedADClick);
+    onboardLogs_ = std::make_unique<OnboardLogsController>(
+        *core_, shell_, window_, *controller_.configPage()->logMemoryGroup(), nullptr);
 }
 
 ConsoleApp::~ConsoleApp() = default;

@@ -7,6 +7,7 @@
 #include "ui/console_controller.h"
 #include "ui/flasher_controller.h"
 #include "ui/main_window.h"
+#include "ui/onboard_logs_controller.h"
 #include "ui/window_shell.h"
 
 #include <QString>
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;
     std::unique_ptr<FlasherController> flasher_;
+    std::unique_ptr<OnboardLogsController> onboardLogs_;
 };
 
 } // namespace th
