@@ -91,17 +91,17 @@ void OnboardLogs::jobFinished(JobResult result)
         showDirectory(directoryJob_.directory());
         break;
     case Work::DownloadDirectory:
+    case Work::ResetDirectory:
         showDirectory(directoryJob_.directory());
-        if (result != JobResult::Cancelled && directory_.blocks > 0)
+        if (result == JobResult::Cancelled || directory_.blocks == 0)
+            break;
+        if (done == Work::DownloadDirectory)
             beginDownload();
+        else
+            beginReset();
         break;
     case Work::Download:
         finishDownload(result);
-        break;
-    case Work::ResetDirectory:
-        showDirectory(directoryJob_.directory());
-        if (result != JobResult::Cancelled && directory_.blocks > 0)
-            beginReset();
         break;
     case Work::Reset:
         view_.hideProgress();
