@@ -142,11 +142,14 @@ void LoggerSim::handlePacket(const Request& request)
         counters_.troubleCodesCleared = true;
         codesClearedInCycle_ = DriveScript::cycleOf(request.atMs);
     }
+    if (p[1] == kLogReadType)
+        counters_.logReadLengths.push_back(std::uint32_t{p[6]} << 24 | std::uint32_t{p[7]} << 16
+            | std::uint32_t{p[8]} << 8 | p[9]);
     auto reply = responder_.answer(p);
     if (!reply)
         ++counters_.refusedCommands;
     else if (!reply->empty())
-        sendReply(std::move(*reply), request.atMs, p[1] == kLogReadType);
+        sendReply(std::move(*reply), request.atMs);
 }
 
 void LoggerSim::sendFrame(std::uint64_t atMs)
@@ -170,9 +173,8 @@ void LoggerSim::sendFrame(std::uint64_t atMs)
     ++counters_.framesSent;
 }
 
-// Log memory streams at the USB link's own pace: at 115200 baud a 16384-byte chunk would take
-// 1.4 s, and the console allows 500 ms for it.
-void LoggerSim::sendReply(std::vector<std::uint8_t> bytes, std::uint64_t atMs, bool bulk)
+// Every reply, log memory chunks too, goes at 115200 baud: a 16384-byte chunk takes 1.42 s.
+void LoggerSim::sendReply(std::vector<std::uint8_t> bytes, std::uint64_t atMs)
 {
     if (silent())
         return;
@@ -184,8 +186,7 @@ void LoggerSim::sendReply(std::vector<std::uint8_t> bytes, std::uint64_t atMs, b
     }
     const auto delay = static_cast<std::uint64_t>(
         std::max(0, options_.replyLatencyMs) + std::max(0, options_.slowReplyMs));
-    output_.send(bytes.data(), bytes.size(), (atMs + delay) * kNsPerMs,
-        bulk ? PacedLine::kBulkByteNs : PacedLine::kByteNs);
+    output_.send(bytes.data(), bytes.size(), (atMs + delay) * kNsPerMs);
 }
 
 std::vector<std::uint8_t> LoggerSim::composeAt(std::uint64_t ms, std::uint8_t counter) const

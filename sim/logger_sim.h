@@ -62,7 +62,7 @@ private:
     void handle(const Request& request);
     void handlePacket(const Request& request);
     void sendFrame(std::uint64_t atMs);
-    void sendReply(std::vector<std::uint8_t> bytes, std::uint64_t atMs, bool bulk = false);
+    void sendReply(std::vector<std::uint8_t> bytes, std::uint64_t atMs);
     void fillLogMemory();
     void syncParserStats();
     [[nodiscard]] std::vector<std::uint8_t> composeAt(std::uint64_t ms, std::uint8_t counter) const;

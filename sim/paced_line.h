@@ -11,7 +11,6 @@ namespace th {
 class PacedLine {
 public:
     static constexpr std::uint64_t kByteNs = 86806; // 10 bits at 115200 baud, rounded up
-    static constexpr std::uint64_t kBulkByteNs = 1000; // the USB link's own pace, about 1 MB/s
     static constexpr std::size_t kCapacity = std::size_t{1} << 18;
 
     struct Arrival {

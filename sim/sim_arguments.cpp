@@ -57,6 +57,30 @@ bool toSpeed(const std::string& text, SimOptions& options)
     return true;
 }
 
+// Block counts of the stored logs, separated by commas; "0" leaves the memory empty.
+bool toLogList(const std::string& text, SimOptions& options)
+{
+    std::vector<int> logs;
+    std::size_t from = 0;
+    int total = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        int blocks = 0;
+        if (!toInt(text.substr(from, comma - from), 0, 8192, blocks))
+            return false;
+        total += blocks;
+        if (blocks > 0)
+            logs.push_back(blocks);
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    if (total > 8192)
+        return false;
+    options.onboardLogs = logs;
+    return true;
+}
+
 bool applyFlag(const std::string& name, SimArguments& out)
 {
     SimOptions& o = out.options;
@@ -88,6 +112,8 @@ bool applyValue(const std::string& name, const std::string& value, SimArguments&
         return toVersion(value, o);
     else if (name == "--frame-type")
         return toFrameType(value, o);
+    else if (name == "--onboard-logs")
+        return toLogList(value, o);
     else if (name == "--silent-after" && toInt(value, 0, 1000000000, n))
         o.silentAfterFrames = n;
     else if (name == "--surplus" && toInt(value, 0, 4096, n))
@@ -107,7 +133,7 @@ bool takesValue(const std::string& name)
 {
     return name == "--serial" || name == "--version" || name == "--frame-type"
         || name == "--silent-after" || name == "--surplus" || name == "--slow" || name == "--replay"
-        || name == "--speed";
+        || name == "--speed" || name == "--onboard-logs";
 }
 
 } // namespace
@@ -141,6 +167,7 @@ std::string simUsage()
            "  --serial N          serial number (default 40000)\n"
            "  --version A.B       firmware version (default 4.6)\n"
            "  --frame-type P|G    123-byte 'P' or 180-byte 'G' frames (default G)\n"
+           "  --onboard-logs N,M  the stored logs' block counts (default 100,120,80; 0: none)\n"
            "  --instant           replies arrive whole instead of at 115200 baud\n"
            "  --silent-after N    stop answering after N frames\n"
            "  --short-frames      frames arrive 10 bytes short\n"

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace th {
 
@@ -19,6 +20,7 @@ struct SimCounters {
     int ignoredWhileSilent = 0; // requests that found the logger silent
     std::uint64_t skippedBytes = 0; // input passed over while finding the next request
     bool troubleCodesCleared = false;
+    std::vector<std::uint32_t> logReadLengths; // each log memory read asked for, in order
 };
 
 } // namespace th

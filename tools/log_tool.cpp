@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "cal_commands.h"
 #include "frame/frame_layout.h"
+#include "log_memory_commands.h"
 #include "logfile/load_command.h"
 #include "logfile/log_loader.h"
 #include "logfile/save_range.h"
@@ -44,10 +45,13 @@ Commands:
                                    differs between two calibrations (.bin or .dat each)
   cal-read --port DEVICE OUT.bin   reads the logger's calibration into a calibration file
   cal-write --port DEVICE FILE.bin sends a calibration file to the logger, verified
+  logs --port DEVICE               the directory of the logs the logger recorded itself
+  download --port DEVICE [--out DIR]
+                                   downloads those logs into log files, never replacing one
 
 Run "tallyhawk-log COMMAND --help" for one command.
 Exit status: 0 done, 1 bad input (unreadable or broken file, write failure, a logger that
-did not answer or a transfer that failed), 2 wrong usage.
+did not answer, a transfer that failed or an incomplete download), 2 wrong usage.
 )";
 
 const std::map<std::string_view, std::string_view> kCommandHelp{
@@ -77,6 +81,8 @@ as a calibration file. Fails when the log holds no complete calibration block.
     {"cal-diff", kCalDiffHelp},
     {"cal-read", kCalReadHelp},
     {"cal-write", kCalWriteHelp},
+    {"logs", kLogsHelp},
+    {"download", kDownloadHelp},
 };
 
 struct Log {
@@ -370,6 +376,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return CalReadCommand(rest, err);
     if (command == "cal-write")
         return CalWriteCommand(rest, err);
+    if (command == "logs")
+        return LogsCommand(rest, out, err);
+    if (command == "download")
+        return DownloadCommand(rest, out, err);
     return ExtractCal(rest, err);
 }
 

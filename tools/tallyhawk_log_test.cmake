@@ -149,3 +149,15 @@ if(NOT OUT STREQUAL "No differences\n")
 endif()
 run(0 cal-diff ${DATA}/logfile_cal3.dat ${DATA}/cal_base.bin)
 expect_contains("${OUT}" "uninterpreted bytes differ, the first at block byte 867")
+
+# logs and download: wrong usage, and a device that is not there (the pseudo-terminal runs are
+# in the GUI tests, beside the console's own download).
+run(2 logs)
+expect_contains("${ERR}" "--port DEVICE is needed")
+run(2 download --port)
+run(2 download --port /dev/null --bogus)
+run(1 logs --port ${WORK}/no-such-device)
+expect_contains("${ERR}" "cannot open")
+run(1 download --port ${WORK}/no-such-device --out ${WORK})
+run(1 download --port /dev/null --out ${WORK}/no-such-folder)
+expect_contains("${ERR}" "no folder")

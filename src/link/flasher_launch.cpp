@@ -1,8 +1,8 @@
 #include "link/flasher_launch.h"
 
+#include "base/atomic_file.h"
 #include "link/port_discovery.h"
 
-#include <fstream>
 #include <system_error>
 
 namespace th {
@@ -19,43 +19,6 @@ bool Exists(const std::filesystem::path& path)
     std::error_code error;
     // A dangling link still holds the name: leave it alone as well.
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-bool WriteExecutable(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
-{
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    using std::filesystem::perms;
-    std::filesystem::permissions(path, perms::owner_exec | perms::group_exec | perms::others_exec,
-        std::filesystem::perm_options::add, error);
-    return !error;
-}
-
-// Puts the complete staged file under the target name without replacing a file that took the
-// name meanwhile: a hard link fails when the name exists. Where links are not supported, a
-// rename after one more look is the best left.
-FlasherDeploy Publish(const std::filesystem::path& staged, const std::filesystem::path& target)
-{
-    std::error_code error;
-    std::filesystem::create_hard_link(staged, target, error);
-    if (error && error != std::errc::file_exists) {
-        if (Exists(target))
-            error = std::make_error_code(std::errc::file_exists);
-        else
-            std::filesystem::rename(staged, target, error);
-    }
-    std::error_code ignored;
-    std::filesystem::remove(staged, ignored);
-    if (error == std::errc::file_exists)
-        return FlasherDeploy::Kept;
-    return error ? FlasherDeploy::Failed : FlasherDeploy::Written;
 }
 
 } // namespace
@@ -106,13 +69,17 @@ FlasherDeploy DeployFlasher(
     const std::filesystem::path target = folder / kFlasherFileName;
     if (Exists(target))
         return FlasherDeploy::Kept;
-    const std::filesystem::path staged = folder / ("." + std::string(kFlasherFileName) + ".new");
-    if (!WriteExecutable(staged, flasher)) {
-        std::error_code ignored;
-        std::filesystem::remove(staged, ignored);
-        return FlasherDeploy::Failed;
-    }
-    return Publish(staged, target);
+    // No-replace: a file that took the name since the look is left as it is.
+    const WriteResult written = WriteFileAtomically(target, {flasher}, WriteMode::NoReplace);
+    if (!written.ok)
+        return written.error == std::errc::file_exists ? FlasherDeploy::Kept
+                                                       : FlasherDeploy::Failed;
+    // The writer makes plain files; this one is started as a program.
+    std::error_code error;
+    using std::filesystem::perms;
+    std::filesystem::permissions(target, perms::owner_exec | perms::group_exec | perms::others_exec,
+        std::filesystem::perm_options::add, error);
+    return error ? FlasherDeploy::Failed : FlasherDeploy::Written;
 }
 
 } // namespace th

@@ -6,10 +6,14 @@
 
 namespace th {
 
-// Milliseconds the bytes take on the wire at 115200 baud, ten bits a byte, rounded up.
+// Milliseconds the bytes take on the wire at 115200 baud, ten bits a byte, rounded up. In 64
+// bits: a whole log memory (2 MB) would overflow 32.
 [[nodiscard]] constexpr std::uint32_t WireTimeMs(std::uint32_t bytes)
 {
-    return (bytes * 10u * 1000u + kBaudRate - 1) / kBaudRate;
+    return static_cast<std::uint32_t>(
+        (std::uint64_t{bytes} * 10u * 1000u + kBaudRate - 1) / kBaudRate);
 }
+
+static_assert(WireTimeMs(2031616) == 176356);
 
 } // namespace th

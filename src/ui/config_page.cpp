@@ -4,6 +4,7 @@
 #include "link/port_discovery.h"
 #include "settings/settings.h"
 #include "ui/log_file_group.h"
+#include "ui/log_memory_group.h"
 #include "ui/qt_text.h"
 #include "ui/trigger_group.h"
 #include "widgets/numeric_label.h"
@@ -50,6 +51,7 @@ ConfigPage::ConfigPage(QWidget* parent)
     auto* layout = new QGridLayout(this);
     GroupBox8_ = new TriggerGroup(this);
     logFiles_ = new LogFileGroup(this);
+    logMemory_ = new LogMemoryGroup(this);
     bGLC_Option_ = new QPushButton(QStringLiteral("Glancer Options"), this);
     bGLC_Option_->setObjectName(QStringLiteral("bGLC_Option"));
     bGLC_Option_->setFocusPolicy(Qt::TabFocus);
@@ -59,6 +61,7 @@ ConfigPage::ConfigPage(QWidget* parent)
     layout->addWidget(GroupBox8_, 1, 2);
     layout->addWidget(logFiles_, 2, 1, 1, 2);
     layout->addWidget(bGLC_Option_, 3, 0);
+    layout->addWidget(logMemory_, 3, 1, 1, 2);
     layout->setRowStretch(4, 1);
     layout->setColumnStretch(2, 1);
 }

@@ -16,6 +16,7 @@ class QSpinBox;
 namespace th {
 
 class LogFileGroup;
+class LogMemoryGroup;
 class NumericLabel;
 class TriggerGroup;
 struct Settings;
@@ -43,6 +44,7 @@ public:
     QCheckBox* wotSparkBox() const { return cbAnalogWOTSpark_; }
     TriggerGroup* triggerGroup() const { return GroupBox8_; }
     LogFileGroup* logFileGroup() const { return logFiles_; }
+    LogMemoryGroup* logMemoryGroup() const { return logMemory_; }
     QPushButton* glancerOptionsButton() const { return bGLC_Option_; }
     QPushButton* adjustButton() const { return adjust_; }
 
@@ -78,6 +80,7 @@ private:
     QPushButton* bGLC_Option_ = nullptr;
     TriggerGroup* GroupBox8_ = nullptr;
     LogFileGroup* logFiles_ = nullptr;
+    LogMemoryGroup* logMemory_ = nullptr;
 };
 
 } // namespace th

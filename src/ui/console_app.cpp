@@ -4,6 +4,7 @@
 #include "platform/posix_serial_port.h"
 #include "platform/qt_serial_port.h"
 #include "sim/sim_serial_port.h"
+#include "ui/config_page.h"
 #include "ui/help_page.h"
 
 #include <QDir>
@@ -64,6 +65,8 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
     tune_ = std::make_unique<TuneController>(*core_, shell_, window_, controller_);
     if (options.tunePage >= 0 && options.tunePage <= static_cast<int>(TunePage::Tables))
         tune_->openWhenLoaded(static_cast<TunePage>(options.tunePage));
+    onboardLogs_ = std::make_unique<OnboardLogsController>(
+        *core_, shell_, window_, *controller_.configPage()->logMemoryGroup(), nullptr);
 }
 
 ConsoleApp::~ConsoleApp() = default;

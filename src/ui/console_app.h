@@ -7,6 +7,7 @@
 #include "ui/console_controller.h"
 #include "ui/flasher_controller.h"
 #include "ui/main_window.h"
+#include "ui/onboard_logs_controller.h"
 #include "ui/qt_shell.h"
 #include "ui/tune_controller.h"
 
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<ConsoleCore> core_;
     std::unique_ptr<FlasherController> flasher_;
     std::unique_ptr<TuneController> tune_;
+    std::unique_ptr<OnboardLogsController> onboardLogs_;
 };
 
 } // namespace th

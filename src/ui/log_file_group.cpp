@@ -1,6 +1,7 @@
 #include "ui/log_file_group.h"
 
 #include "ui/qt_text.h"
+#include "ui/tab_focus_button.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,19 +9,6 @@
 #include <QPushButton>
 
 namespace th {
-
-namespace {
-
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    // By Tab only: a click leaves the keys to the key table.
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-} // namespace
 
 LogFileGroup::LogFileGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("Log Files"), parent)
@@ -32,9 +20,9 @@ LogFileGroup::LogFileGroup(QWidget* parent)
     Edit1_->setFocusPolicy(Qt::NoFocus);
     comment_ = new QLabel(QStringLiteral("-- File Comment Displayed Here --"), this);
     comment_->setObjectName(QStringLiteral("CommentLabel"));
-    Button7_ = MakeButton(QStringLiteral("S:  Save"), "Button7", this);
-    Button6_ = MakeButton(QStringLiteral("L:  Load"), "Button6", this);
-    quickSave_ = MakeButton(QStringLiteral("Q: QS Config"), "btnQuickSaveConfig", this);
+    Button7_ = MakeTabFocusButton(QStringLiteral("S:  Save"), "Button7", this);
+    Button6_ = MakeTabFocusButton(QStringLiteral("L:  Load"), "Button6", this);
+    quickSave_ = MakeTabFocusButton(QStringLiteral("Q: QS Config"), "btnQuickSaveConfig", this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Edit1_, 0, 0, 1, 3);

@@ -1,6 +1,7 @@
 #include "fake_port.h"
 #include "file_bytes.h"
 #include "link/flasher_launch.h"
+#include "write_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,19 @@ TEST(FlasherLaunch, DeploymentIntoAFolderThatCannotBeWrittenFails)
     TempDir temp;
     EXPECT_EQ(DeployFlasher(temp.path() / "missing", std::vector<std::uint8_t>{1}),
         FlasherDeploy::Failed);
+}
+
+TEST(FlasherLaunch, AFlasherThatAppearsWhileDeployingIsKept)
+{
+    TempDir temp;
+    {
+        const TargetAppearsOnce race;
+        EXPECT_EQ(
+            DeployFlasher(temp.path(), std::vector<std::uint8_t>{1, 2, 3}), FlasherDeploy::Kept);
+    }
+    EXPECT_EQ(filetest::ReadText(temp.path() / kFlasherFileName), "theirs");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1)
+        << "no temporary left";
 }
 
 } // namespace

@@ -75,9 +75,9 @@ TEST(LinkJob, ChunkedReadCompletesAtItsWireTimeWithProgressEveryChunk)
     }
     ASSERT_EQ(log.results, std::vector<JobResult>{JobResult::Done});
     EXPECT_FALSE(rig.link.jobRunning());
-    // The logger streams log memory at the USB link's pace; the command goes at 115200 baud.
+    // The command and the chunk both go at 115200 baud.
     const std::uint32_t chunkLine = WireTimeMs(32) + SimOptions{}.replyLatencyMs
-        + static_cast<std::uint32_t>(BlockReadJob::kMaxChunk * PacedLine::kBulkByteNs / 1000000);
+        + static_cast<std::uint32_t>(BlockReadJob::kMaxChunk * PacedLine::kByteNs / 1000000);
     EXPECT_GE(finished - start, 2 * chunkLine) << "not before the line allows";
     EXPECT_LE(finished - start, 2 * (chunkLine + kTickMs))
         << "each chunk as soon as it is on the line, seen at the next tick";

@@ -1,3 +1,4 @@
+#include "link/wire_time.h"
 #include "sim/sim_packets.h"
 #include "sim/sim_serial_port.h"
 #include "sim/virtual_clock.h"
@@ -58,7 +59,8 @@ TEST_F(SimPortTest, LongRepliesFitTheConsolesWaits)
     EXPECT_LT(msUntil(4097), 500u) << "the image is read 500 ms after the request";
     port.purgeBoth();
     send(sp::logRead(0, 16384));
-    EXPECT_LT(msUntil(16384), 500u) << "each log chunk has 500 ms";
+    EXPECT_LE(msUntil(16384, 3000), 500u + WireTimeMs(32 + 16384))
+        << "each log chunk has 500 ms and its time on the wire";
 }
 
 TEST(SimPort, InstantRepliesArriveWhole)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/write_result.h"
+#include "logfile/log_header.h"
+#include "settings/analog_config.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace th {
+
+inline constexpr std::string_view kLogDumpName = "TempLogFileDump.bin";
+
+// What a download brought: the header composed for it, the calibration block when one was
+// read (empty otherwise), and the log memory's bytes as far as they came.
+struct DownloadedLogs {
+    std::span<const std::uint8_t> header;
+    std::span<const std::uint8_t> calibration;
+    std::span<const std::uint8_t> memory;
+    bool complete = false; // every chunk came
+};
+
+struct DownloadSaveReport {
+    std::vector<std::string> saved; // file names, in order
+    int blocksWithoutMarker = 0; // blocks after the first that do not start with 'K'
+    bool dumpWritten = false;
+    std::vector<WriteResult> failures;
+};
+
+// Writes what a download brought into the folder. A complete download first replaces the dump
+// file with the whole memory. The memory is cut into logs at every sequence break; after an
+// incomplete download the last log is left out, since its end may lie in the blocks that did
+// not come. Each log gets the next number (base + n + ".dat") whose file does not exist, and
+// is written without ever replacing a file: one that appears meanwhile makes it take the next
+// number. A file that cannot be written is reported and leaves nothing behind.
+[[nodiscard]] DownloadSaveReport SaveDownloadedLogs(
+    const std::filesystem::path& folder, const std::string& base, const DownloadedLogs& logs);
+
+// The header of downloaded logs: all zeros, then the comment's first 64 characters when it is
+// not empty, the calibration flag, the analog configuration and the logger's serial number.
+void ComposeDownloadHeader(LogHeader& header, std::string_view comment, bool calibrationIncluded,
+    const AnalogConfig& analog, std::uint16_t loggerSerial);
+
+// "GLCG_Log " with today's date: two-digit day, the locale's short month name, the year and
+// two spaces.
+[[nodiscard]] std::string TodayLogBaseName();
+
+// For the user: what a download that stopped early saved, or the first file that could not be
+// written. Empty when there is nothing to tell.
+[[nodiscard]] std::string DownloadProblemText(const DownloadSaveReport& report, bool complete);
+
+} // namespace th

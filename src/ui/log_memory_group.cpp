@@ -1,0 +1,91 @@
+#include "ui/log_memory_group.h"
+
+#include "ui/tab_focus_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace th {
+
+namespace {
+
+QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+} // namespace
+
+LogMemoryGroup::LogMemoryGroup(QWidget* parent)
+    : QGroupBox(QStringLiteral("GLC-G Internal Logging Settings"), parent)
+{
+    setObjectName(QStringLiteral("LogMemoryGroup"));
+    setFlat(true);
+    btnDownloadLogs_ = MakeTabFocusButton(QStringLiteral("Download Logs"), "btnDownloadLogs", this);
+    btnResetLogs_ = MakeTabFocusButton(QStringLiteral("Reset Logs"), "btnResetLogs", this);
+    Label10_ = MakeLabel(QStringLiteral("Status"), "Label10", this);
+    lblLogStatus_ = MakeLabel(QStringLiteral("--==--"), "lblLogStatus", this);
+    // Room for "7936 frames, 255 logs" without the group changing width.
+    lblLogStatus_->setMinimumWidth(
+        lblLogStatus_->fontMetrics().horizontalAdvance(QStringLiteral("7936 frames, 255 logs  ")));
+    pbLogDownload_ = new QProgressBar(this);
+    pbLogDownload_->setObjectName(QStringLiteral("pbLogDownload"));
+    // Its room is kept while it is hidden, so the page does not jump when a download starts.
+    QSizePolicy keepRoom = pbLogDownload_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    pbLogDownload_->setSizePolicy(keepRoom);
+    pbLogDownload_->hide();
+    for (QLabel* label : {Label10_, lblLogStatus_})
+        label->installEventFilter(this);
+
+    // One row: the page has no height to spare.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(btnDownloadLogs_);
+    row->addWidget(btnResetLogs_);
+    row->addSpacing(8);
+    row->addWidget(Label10_);
+    row->addWidget(lblLogStatus_);
+    row->addWidget(pbLogDownload_, 1);
+}
+
+bool LogMemoryGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && (watched == Label10_ || watched == lblLogStatus_)) {
+        emit Label10Click();
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void LogMemoryGroup::setLogStatus(const QString& text)
+{
+    lblLogStatus_->setText(text);
+}
+
+void LogMemoryGroup::showProgress(int processed, int total)
+{
+    if (pbLogDownload_->maximum() != total)
+        pbLogDownload_->setRange(0, total);
+    pbLogDownload_->setValue(processed);
+    if (pbLogDownload_->isHidden())
+        pbLogDownload_->show();
+}
+
+void LogMemoryGroup::hideProgress()
+{
+    // Its room is kept while it is hidden, so the page does not jump when a download starts.
+    QSizePolicy keepRoom = pbLogDownload_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    pbLogDownload_->setSizePolicy(keepRoom);
+    pbLogDownload_->hide();
+}
+
+} // namespace th

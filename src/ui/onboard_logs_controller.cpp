@@ -1,0 +1,65 @@
+#include "ui/onboard_logs_controller.h"
+
+#include "app/console_core.h"
+#include "command/settings_commands.h"
+#include "ui/log_memory_group.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace th {
+
+OnboardLogsController::OnboardLogsController(
+    ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group, QObject* parent)
+    : QObject(parent)
+    , window_(window)
+    , group_(group)
+    , logs_({core.link, shell, core.settings, core.logCommands.state(),
+                [&core] { return core.session.mode(); },
+                [&core] { return TuneButtonVisible(core.settings); },
+                [] { return std::filesystem::current_path(); }},
+          *this)
+{
+    connect(group.downloadButton(), &QPushButton::clicked, this,
+        [this] { logs_.btnDownloadLogsClick(); });
+    connect(group.resetButton(), &QPushButton::clicked, this,
+        &OnboardLogsController::btnResetLogsClick);
+    connect(&group, &LogMemoryGroup::Label10Click, this, [this] { logs_.Label10Click(); });
+}
+
+void OnboardLogsController::btnResetLogsClick()
+{
+    if (!logs_.ResetAllowed())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Reset Logs"),
+        QStringLiteral("Erase every log stored in the Tallyhawk?"),
+        QMessageBox::Yes | QMessageBox::No, &window_);
+    box->setObjectName(QStringLiteral("ResetLogsConfirm"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::buttonClicked, this, [this, box](QAbstractButton* button) {
+        if (box->standardButton(button) == QMessageBox::Yes)
+            logs_.btnResetLogsClick();
+    });
+    box->open();
+}
+
+void OnboardLogsController::showLogStatus(const std::string& text)
+{
+    group_.setLogStatus(QString::fromStdString(text));
+}
+
+void OnboardLogsController::showProgress(int processed, int total)
+{
+    group_.showProgress(processed, total);
+}
+
+void OnboardLogsController::hideProgress()
+{
+    group_.hideProgress();
+}
+
+} // namespace th

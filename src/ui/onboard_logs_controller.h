@@ -1,0 +1,36 @@
+#pragma once
+
+#include "logfile/onboard_logs.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace th {
+
+class LogMemoryGroup;
+class Shell;
+struct ConsoleCore;
+
+// The config page's log memory group wired to the core's download and reset. Reset asks the
+// user first, in a window-modal box that leaves the event loop running.
+class OnboardLogsController final : public QObject, public OnboardLogsView {
+    Q_OBJECT
+public:
+    OnboardLogsController(
+        ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group, QObject* parent);
+
+    [[nodiscard]] OnboardLogs& logs() { return logs_; }
+    void btnResetLogsClick();
+
+    void showLogStatus(const std::string& text) override;
+    void showProgress(int processed, int total) override;
+    void hideProgress() override;
+
+private:
+    QWidget& window_;
+    LogMemoryGroup& group_;
+    OnboardLogs logs_;
+};
+
+} // namespace th

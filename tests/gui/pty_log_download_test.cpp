@@ -1,0 +1,129 @@
+// The log download over a real pseudo-terminal: the simulator tool on one side; on the other
+// tallyhawk-log's plain loop, then the console's download on its link and real timer. Both
+// write the same files.
+#include "core/quiet_view.h"
+
+#include "base/calibration_state.h"
+#include "link/link.h"
+#include "logfile/onboard_logs.h"
+#include "platform/posix_serial_port.h"
+#include "platform/qt_clock.h"
+#include "settings/frame_rate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class ReviewHooks final : public th::linktest::QuietPollHooks {
+public:
+    th::OperatingMode mode() const override { return th::OperatingMode::Review; }
+};
+
+class SilentView final : public th::OnboardLogsView {
+public:
+    void showLogStatus(const std::string& text) override { status = text; }
+    void showProgress(int, int) override { }
+    void hideProgress() override { }
+    std::string status;
+};
+
+QString RunTool(const QStringList& args, int& exitCode, QString* errors = nullptr)
+{
+    QProcess tool;
+    tool.start(qEnvironmentVariable("TALLYHAWK_LOG"), args);
+    if (!tool.waitForFinished(60000))
+        return {};
+    exitCode = tool.exitCode();
+    if (errors != nullptr)
+        *errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+QStringList Listing(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class PtyLogDownloadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theToolAndTheConsoleWriteTheSameFiles()
+    {
+        QVERIFY(!qEnvironmentVariable("TALLYHAWK_LOG").isEmpty());
+        QProcess sim;
+        sim.start(qEnvironmentVariable("TALLYHAWK_SIM"),
+            {QStringLiteral("--onboard-logs"), QStringLiteral("70,50,30")});
+        QVERIFY(sim.waitForStarted(5000));
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY2(device.startsWith(QStringLiteral("/dev/")), qPrintable(device));
+
+        int code = -1;
+        const QString listing
+            = RunTool({QStringLiteral("logs"), QStringLiteral("--port"), device}, code);
+        QCOMPARE(code, 0);
+        QCOMPARE(listing, QStringLiteral("150 frames, 3 logs\nBlocks 0 to 149 (38400 bytes)\n"));
+
+        QTemporaryDir byTool;
+        QString progress;
+        const QString written = RunTool({QStringLiteral("download"), QStringLiteral("--port"),
+                                            device, QStringLiteral("--out"), byTool.path()},
+            code, &progress);
+        QCOMPARE(code, 0);
+        QVERIFY2(
+            progress.contains(QStringLiteral("38400 / 38400 bytes  100 %")), qPrintable(progress));
+        QCOMPARE(written.count(QLatin1Char('\n')), 5); // the directory (two lines), three files
+        QCOMPARE(Listing(byTool.path()).size(), 4);
+
+        QTemporaryDir byConsole;
+        th::QtClock clock;
+        th::QtEventPump pump;
+        th::PosixSerialPort port(clock, pump);
+        port.forceDevice(device);
+        th::Settings settings;
+        settings.comm.autoPort = false;
+        th::linktest::QuietShell shell;
+        ReviewHooks hooks;
+        th::CalibrationState calibration;
+        th::Link link(port, clock, shell, settings, hooks, calibration);
+        th::LogFileState files;
+        SilentView view;
+        th::OnboardLogs logs(
+            {link, shell, settings, files, [] { return th::OperatingMode::Review; },
+                [] { return false; }, [&byConsole] { return byConsole.path().toStdString(); }},
+            view);
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
+        tick.start(th::SetFrameRate(18));
+        logs.btnDownloadLogsClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!logs.working(), 30000);
+        tick.stop();
+        QCOMPARE(view.status, std::string("150 frames, 3 logs"));
+
+        QCOMPARE(Listing(byConsole.path()), Listing(byTool.path()));
+        for (const QString& name : Listing(byTool.path()))
+            QVERIFY2(Contents(byConsole.path() + QLatin1Char('/') + name)
+                    == Contents(byTool.path() + QLatin1Char('/') + name),
+                qPrintable(name));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(PtyLogDownloadTest)
+#include "pty_log_download_test.moc"

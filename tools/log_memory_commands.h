@@ -1,0 +1,35 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace th::log_tool {
+
+inline constexpr std::string_view kLogsHelp = R"(Usage: tallyhawk-log logs --port DEVICE
+
+Asks the logger on DEVICE (its serial device, e.g. /dev/ttyUSB0) for the directory of the
+logs it recorded on its own, and prints it as the console shows it ("N frames, M logs")
+with the range of stored blocks. Exit status 1 when the logger does not answer.
+)";
+
+inline constexpr std::string_view kDownloadHelp
+    = R"(Usage: tallyhawk-log download --port DEVICE [--out DIR]
+
+Downloads every log the logger on DEVICE recorded on its own, as the console's "Download
+Logs" does: the directory, the memory in paced chunks, TempLogFileDump.bin after a complete
+download, then one log file per stored log, named "GLCG_Log " + today's date + two spaces +
+the next number that is not taken + ".dat" in DIR (default: the current folder). No file is
+ever replaced, and none is left half written. The files carry no calibration block.
+Progress goes to stderr; each file written is printed.
+Exit status 0 when everything was downloaded and written, 1 when the logger did not answer,
+a chunk did not come (the logs that came whole are still written) or a file could not be
+written.
+)";
+
+[[nodiscard]] int LogsCommand(
+    std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+[[nodiscard]] int DownloadCommand(
+    std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+} // namespace th::log_tool
