@@ -16,6 +16,7 @@ class Link;
 class LogCommands;
 class Session;
 class SettingsFile;
+class Shell;
 struct Settings;
 struct SettingsState;
 
@@ -38,6 +39,7 @@ public:
         SettingsFile& settingsFile;
         SettingsState& settingsState;
         const FrameDecoder& decoder;
+        Shell& shell;
     };
 
     explicit ConsoleCommands(const Parts& parts);

@@ -48,7 +48,7 @@ struct ConsoleCore {
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
               outside.sound, settingsState, calibration, charts, outside.view})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
-              settingsState, decoder})
+              settingsState, decoder, outside.shell})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
         , chartController(session, charts, settings)
     {

@@ -1,10 +1,10 @@
 #include "ui/flasher_controller.h"
 
 #include "record/console_core.h"
-#include "ui/qt_file_chooser.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 
 namespace th {
@@ -51,18 +51,33 @@ FlasherController::FlasherController(ConsoleCore& core, Shell& shell, QWidget& w
 
 void FlasherController::btnReruzedADClick()
 {
-    const auto choose = [this]() -> std::optional<std::filesystem::path> {
-        setBusy_(true);
-        QtFileChooser chooser;
-        const auto choice = chooser.choose(window_, UpdateFileRequest());
-        setBusy_(false);
-        if (!choice)
-            return std::nullopt;
-        return ToFsPath(choice->path);
+    // A click handled inside an exchange's wait runs once the exchange returned.
+    core_.link.whenFree([self = QPointer(this)] {
+        if (self)
+            self->launch();
+    });
+}
+
+void FlasherController::launch()
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    setBusy_(true);
+    const auto choose = [this](UpdateFileChosen chosen) {
+        chooser_.choose(window_, UpdateFileRequest(),
+            [chosen = std::move(chosen)](std::optional<FileChoice> choice) {
+                chosen(choice ? std::optional(ToFsPath(choice->path)) : std::nullopt);
+            });
     };
     // The tune window is not built yet: clearing its calibration flag is all there is to do.
-    FlasherLaunchSeams seams{core_.link, shell_, launcher_, core_.calibration, choose, [] {}};
-    (void)th::btnReruzedADClick(seams);
+    const FlasherLaunchSeams seams{core_.link, shell_, launcher_, core_.calibration, choose, [] {}};
+    th::btnReruzedADClick(seams, [self = QPointer(this)](FlasherLaunch) {
+        if (!self)
+            return;
+        self->busy_ = false;
+        self->setBusy_(false);
+    });
 }
 
 FlasherDeploy FlasherController::DeployBesideConsole()
