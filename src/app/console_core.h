@@ -50,7 +50,7 @@ struct ConsoleCore {
               outside.sound, settingsState, calibration, charts, outside.view})
         , exitRecovery({store, recorder, settings, calibration, link, logCommands})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
-              settingsState, decoder})
+              settingsState, decoder, outside.shell})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
         , chartController(session, charts, settings)
     {

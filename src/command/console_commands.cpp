@@ -222,10 +222,14 @@ void ConsoleCommands::exitProgram()
 
 void ConsoleCommands::ClearCodes()
 {
-    Link& link = parts_.link;
-    const int length = BuildCommand(
-        link.commandBuffer(), kClearCodesCommandType, kClearCodesAddress, kClearCodesValue);
-    (void)link.SendCommand(link.commandBuffer().data(), length, {}, kClearCodesReplyLength);
+    // A buffer of its own: pressed during another command's wait, the shared one still holds
+    // that command's packet, maybe not yet sent.
+    CommandBuffer packet;
+    const int length
+        = BuildCommand(packet, kClearCodesCommandType, kClearCodesAddress, kClearCodesValue);
+    // Refused while another exchange holds the port: the user hears it, as for Monitor.
+    if (parts_.link.SendCommand(packet.data(), length, {}, kClearCodesReplyLength) == kBusy)
+        parts_.shell.beep();
 }
 
 } // namespace th

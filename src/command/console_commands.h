@@ -17,6 +17,7 @@ class Link;
 class LogCommands;
 class Session;
 class SettingsFile;
+class Shell;
 struct Settings;
 struct SettingsState;
 
@@ -39,6 +40,7 @@ public:
         SettingsFile& settingsFile;
         SettingsState& settingsState;
         const FrameDecoder& decoder;
+        Shell& shell;
     };
 
     explicit ConsoleCommands(const Parts& parts);

@@ -21,7 +21,13 @@ void SettingsCommands::AutoPortClicked(bool on)
 
 int SettingsCommands::PortBoxChanged(int value)
 {
-    return CSpinEdit1Change(value, parts_.settings.comm);
+    CommSettings& comm = parts_.settings.comm;
+    // The box set to the number the settings hold already (at start) keeps the device kept.
+    const bool chosen = value != comm.port + 1;
+    const int shown = CSpinEdit1Change(value, comm);
+    if (chosen)
+        comm.portStablePath = StablePathOf(parts_.link.devices(), shown);
+    return shown;
 }
 
 void SettingsCommands::AutoConnectClicked(bool on)

@@ -40,27 +40,33 @@ ProcessStart FlasherStart(const std::filesystem::path& updateFile, const std::st
     return {folder / kFlasherFileName, {portArgument, updateFile.filename().string()}, folder};
 }
 
-FlasherLaunch btnReruzedADClick(FlasherLaunchSeams& seams)
+void btnReruzedADClick(const FlasherLaunchSeams& seams, std::function<void(FlasherLaunch)> finished)
 {
     if (seams.link.OpenLoggerPort() == 0) {
         NoLoggerSignal(seams.shell);
-        return FlasherLaunch::NoLogger;
+        finished(FlasherLaunch::NoLogger);
+        return;
     }
-    const std::string portArgument
+    std::string portArgument
         = FlasherPortArgument(seams.link.portNumber(), seams.link.devices(), seams.naming);
     // The flasher opens the port itself.
     seams.link.closePort();
-    const auto updateFile = seams.chooseUpdateFile();
-    if (!updateFile)
-        return FlasherLaunch::Cancelled;
-    const bool started = seams.launcher.startDetached(FlasherStart(*updateFile, portArgument));
-    // The logger's calibration may change under the flasher.
-    seams.calibration.calLoaded = false;
-    seams.closeTuneWindow();
-    if (started)
-        return FlasherLaunch::Started;
-    seams.shell.messageBox(std::string(kFlasherStartFailed), std::string(kFlasherStartFailedTitle));
-    return FlasherLaunch::StartFailed;
+    seams.chooseUpdateFile([seams, portArgument = std::move(portArgument),
+                               finished = std::move(finished)](
+                               std::optional<std::filesystem::path> updateFile) {
+        if (!updateFile) {
+            finished(FlasherLaunch::Cancelled);
+            return;
+        }
+        const bool started = seams.launcher.startDetached(FlasherStart(*updateFile, portArgument));
+        // The logger's calibration may change under the flasher.
+        seams.calibration.calLoaded = false;
+        seams.closeTuneWindow();
+        if (!started)
+            seams.shell.messageBox(
+                std::string(kFlasherStartFailed), std::string(kFlasherStartFailedTitle));
+        finished(started ? FlasherLaunch::Started : FlasherLaunch::StartFailed);
+    });
 }
 
 FlasherDeploy DeployFlasher(

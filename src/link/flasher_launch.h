@@ -61,21 +61,26 @@ enum class PortNaming { ComNumber, DevicePath };
 
 enum class FlasherLaunch { NoLogger, Cancelled, Started, StartFailed };
 
-// What the launch needs from the rest of the console.
+// The answer of the update file's dialog: empty when the user cancels.
+using UpdateFileChosen = std::function<void(std::optional<std::filesystem::path>)>;
+
+// What the launch needs from the rest of the console. The references outlive the launch.
 struct FlasherLaunchSeams {
     Link& link;
     Shell& shell;
     ProcessLauncher& launcher;
     CalibrationState& calibration;
-    // The open dialog for the update file; empty when the user cancels.
-    std::function<std::optional<std::filesystem::path>()> chooseUpdateFile;
+    // Opens the dialog for the update file and returns; the answer comes later, by chosen.
+    std::function<void(UpdateFileChosen chosen)> chooseUpdateFile;
     std::function<void()> closeTuneWindow;
     PortNaming naming = HostPortNaming();
 };
 
 // "Reflash TK": finds the logger's port, frees it for the flasher, asks for the update file
-// and starts the flasher on it without waiting.
-[[nodiscard]] FlasherLaunch btnReruzedADClick(FlasherLaunchSeams& seams);
+// and starts the flasher on it without waiting. finished gets the outcome: at once when there
+// is no logger, otherwise once the dialog has answered.
+void btnReruzedADClick(
+    const FlasherLaunchSeams& seams, std::function<void(FlasherLaunch)> finished);
 
 enum class FlasherDeploy { Written, Kept, Failed };
 

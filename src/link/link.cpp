@@ -136,6 +136,10 @@ void Link::closePort()
     port_.nextGeneration();
     port_.close();
     CancelJob();
+    // A command still waiting for a frame will never go out: its asker hears it was refused.
+    PendingCommand::Item dropped;
+    if (pending_.take(dropped))
+        report(dropped.route, ExchangeOutcome::Refused);
 }
 
 PortResult Link::StartJob(Job& job, JobObserver& observer)

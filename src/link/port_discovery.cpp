@@ -68,6 +68,7 @@ int OpenAutomatic(SerialPort& port, CommSettings& comm)
         return 0;
     }
     comm.port = number - 1;
+    comm.portStablePath = StablePathOf(port.deviceList(), number);
     return number + 1;
 }
 
@@ -85,6 +86,27 @@ int OpenLoggerPort(SerialPort& port, CommSettings& comm)
         port.close();
     port.clock().sleepMs(kCloseSettleMs);
     return comm.autoPort ? OpenAutomatic(port, comm) : OpenManual(port, comm);
+}
+
+std::string StablePathOf(const std::vector<SerialDevice>& devices, int portNumber)
+{
+    for (const SerialDevice& device : devices)
+        if (device.portNumber == portNumber)
+            return device.stablePath;
+    return {};
+}
+
+bool FindPortByStablePath(const std::vector<SerialDevice>& devices, CommSettings& comm)
+{
+    if (comm.portStablePath.empty())
+        return false;
+    for (const SerialDevice& device : devices) {
+        if (device.stablePath == comm.portStablePath) {
+            comm.port = device.portNumber - 1;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool StartupDeviceCheck(SerialPort& port, const CommSettings& comm)

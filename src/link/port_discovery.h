@@ -4,7 +4,9 @@
 #include "settings/port_box.h"
 #include "settings/settings.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace th {
 
@@ -18,8 +20,16 @@ inline constexpr std::string_view kFtdiManufacturer = "FTDI";
 
 // Opens the logger's port: the number in the port box, or the first candidate device that
 // answers the identify request. Returns 0 on failure; on success the port number (manual)
-// or the port number + 1 (automatic, which also puts the number into comm.port + 1).
+// or the port number + 1 (automatic, which also puts the number into comm.port + 1 and the
+// device's stable path into comm.portStablePath).
 [[nodiscard]] int OpenLoggerPort(SerialPort& port, CommSettings& comm);
+
+// The stable path of the device that has the port number now; empty when it has none.
+[[nodiscard]] std::string StablePathOf(const std::vector<SerialDevice>& devices, int portNumber);
+
+// At start: the device kept by its stable path takes the number it has now, as comm.port. True
+// when it was found; otherwise the number stays what the settings hold.
+bool FindPortByStablePath(const std::vector<SerialDevice>& devices, CommSettings& comm);
 
 // Run once at start-up with automatic selection: is a device described as the logger present?
 // When it is not, the device list is reloaded.

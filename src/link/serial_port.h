@@ -13,6 +13,9 @@ struct SerialDevice {
     std::string description;
     std::string manufacturer;
     std::string path; // device name shown beside the number; empty where the OS has none
+    // A name that stays with the device whatever else is plugged in (/dev/serial/by-id/...);
+    // empty where the system gives none.
+    std::string stablePath{};
 };
 
 // The one serial port of the program, with exactly the operations the link needs.

@@ -13,7 +13,8 @@ namespace th {
 
 // The serial devices present, numbered 1...256: on Windows the number of "COMn", elsewhere
 // their place in the list sorted by device name, which stays stable while the same devices are
-// present. Shared by the serial port adapters; says when devices come or go.
+// present, with the device's /dev/serial/by-id name as its stable path where it has one.
+// Shared by the serial port adapters; says when devices come or go.
 class SerialDeviceList final : public QObject {
     Q_OBJECT
 public:

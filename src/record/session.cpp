@@ -9,6 +9,7 @@
 #include "frame/frame_decoder.h"
 #include "frame/prepare_frame.h"
 #include "link/link.h"
+#include "link/port_discovery.h"
 #include "record/chart_channels.h"
 #include "record/chart_model.h"
 #include "record/frame_store.h"
@@ -124,6 +125,9 @@ void Session::SpaceKey()
 void Session::ReadSettings(bool firstCall)
 {
     (void)parts_.settingsFile.Read(parts_.settings, firstCall, parts_.settingsState);
+    // The logger's device found by its stable path shows the number it has now.
+    if (firstCall && link_ != nullptr)
+        (void)FindPortByStablePath(link_->devices(), parts_.settings.comm);
     AnalogSetup();
     // The chart keys are read once, after the gauge set-up has said which channels the charts
     // offer: a channel not offered becomes channel 0.

@@ -30,6 +30,9 @@ struct GlancerSettings {
 struct CommSettings {
     bool autoPort = true;
     int port = 0; // port number minus 1
+    // The stable path of the device the port number stood for when it was chosen; empty where
+    // the device has none. At start it finds the device again when its number has moved.
+    std::string portStablePath;
     int graphSkip = 1;
     int frameRate = 18;
 };

@@ -48,6 +48,17 @@ bool WriteKey(IniFile& ini, const SettingKey& key, Settings& settings)
         key.field);
 }
 
+// An empty text the file has never held is left out.
+bool LeftOut(const IniFile& ini, const SettingKey& key, Settings& settings)
+{
+    const auto* text = std::get_if<TextField>(&key.field);
+    if ((key.writes & kWriteUnlessNew) == 0 || text == nullptr || !(*text)(settings).empty())
+        return false;
+    // No stored value can hold a line break.
+    const std::string absent = "\n";
+    return ini.ReadString(key.section, key.key, absent) == absent;
+}
+
 } // namespace
 
 SettingsFile::SettingsFile(std::filesystem::path path)
@@ -80,7 +91,8 @@ bool SettingsFile::WriteKeys(const Settings& settings, std::uint8_t writeSet) co
     // The key table hands out mutable fields; write from a copy.
     Settings values = settings;
     for (const SettingKey& key : SettingKeys()) {
-        if ((key.writes & writeSet) != 0 && !WriteKey(ini, key, values))
+        if ((key.writes & writeSet) != 0 && !LeftOut(ini, key, values)
+            && !WriteKey(ini, key, values))
             return false;
     }
     return ini.Save();

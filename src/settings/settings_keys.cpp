@@ -51,6 +51,8 @@ const SettingKey kKeys[] = {
 
     {"Comm", "AutoPort", +[](Settings& s) -> bool& { return s.comm.autoPort; }, kOnce, kOptions},
     {"Comm", "Port", +[](Settings& s) -> int& { return s.comm.port; }, kOnce},
+    {"Comm", "PortStablePath", +[](Settings& s) -> std::string& { return s.comm.portStablePath; },
+        kOnce, kWriteFull | kWriteUnlessNew},
     {"Comm", "GraphSkip", +[](Settings& s) -> int& { return s.comm.graphSkip; }},
     {"Comm", "FrameRate", +[](Settings& s) -> int& { return s.comm.frameRate; }},
 

@@ -31,6 +31,9 @@ enum WriteSet : std::uint8_t {
     kWriteOptions = 2,
     kWriteAnalogAdjust = 4,
     kWriteQuickSave = 8,
+    // With the bits above: an empty text is written only over one the file holds already, so a
+    // file that never had the key keeps its shape.
+    kWriteUnlessNew = 16,
 };
 
 struct SettingKey {

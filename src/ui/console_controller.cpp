@@ -92,7 +92,7 @@ void ConsoleController::buildPages()
     WireGaugePage(*gaugePage_, core_->dashboard, core_->decoder, core_->session);
     WireTriggerGroup(*configPage_, core_->settingsCommands);
     logFiles_ = new LogFileController(
-        {core_->logCommands, core_->settings, core_->settingsFile}, window_, this);
+        {core_->logCommands, core_->settings, core_->settingsFile, core_->link}, window_, this);
     connect(logFiles_, &LogFileController::busyChanged, this, [this](bool busy) { busy_ = busy; });
     windows_ = new ChildWindows(
         {core_->settings, core_->settingsState, core_->settingsFile, core_->session, core_->link},

@@ -9,6 +9,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <array>
+#include <vector>
+
 namespace th {
 
 namespace {
@@ -50,12 +53,17 @@ QWidget* DataPageWidget::buildValues()
     auto* grid = new QGridLayout(box);
     grid->setVerticalSpacing(2);
     const auto defs = DataFieldDefs();
+    std::vector<std::vector<NumericLabel*>> columns;
     int index = 0;
     for (std::size_t i = 0; i < kFirstCell; ++i, ++index) {
         NumericLabel* label = makeField(defs[i], box);
         label->setColumnWidths(90, 58, 34);
         grid->addWidget(label, index % kValueRows, index / kValueRows);
+        columns.resize(static_cast<std::size_t>(index / kValueRows + 1));
+        columns.back().push_back(label);
     }
+    for (const auto& column : columns)
+        NumericLabel::AlignCaptions(column);
     return box;
 }
 
@@ -104,12 +112,17 @@ QWidget* DataPageWidget::buildTuneFields()
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     const auto defs = DataFieldDefs();
+    constexpr int kColumns = 4;
+    std::array<std::vector<NumericLabel*>, kColumns> columns;
     int index = 0;
     for (std::size_t i = kFirstTune; i < kDataFieldCount; ++i, ++index) {
         NumericLabel* label = makeField(defs[i], box);
         label->setColumnWidths(88, 62, 20);
-        grid->addWidget(label, index / 4, index % 4);
+        grid->addWidget(label, index / kColumns, index % kColumns);
+        columns[static_cast<std::size_t>(index % kColumns)].push_back(label);
     }
+    for (const auto& column : columns)
+        NumericLabel::AlignCaptions(column);
     return box;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,15 +36,17 @@ struct FileChoice {
     int typeIndex = 0;
 };
 
+// The answer of a file dialog: empty when the user cancelled.
+using FileChosen = std::function<void(std::optional<FileChoice>)>;
+
 // Asks the user for a file. The console uses the system's file dialog; tests answer from a
-// script.
+// script. The dialog runs in the main event loop, never a nested one: choose() returns at
+// once and chosen is called when the user answers (before that, or never when the parent
+// goes first).
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
-    // Empty when the user cancelled.
-    [[nodiscard]] virtual std::optional<FileChoice> choose(
-        QWidget& parent, const FileDialogRequest& request)
-        = 0;
+    virtual void choose(QWidget& parent, const FileDialogRequest& request, FileChosen chosen) = 0;
 };
 
 // A path as the file system spells it.

@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace th {
 
 FileCommentWindow::FileCommentWindow(QWidget* parent)
@@ -33,18 +35,24 @@ FileCommentWindow::FileCommentWindow(QWidget* parent)
     layout->addWidget(ok_, 0, Qt::AlignRight);
     connect(editFileComment_, &QLineEdit::textChanged, this, &FileCommentWindow::commentChanged);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(this, &QDialog::finished, this, [this] {
+        if (auto closed = std::exchange(closed_, {}))
+            closed();
+    });
+    setWindowModality(Qt::WindowModal);
     NameUnnamedControls(*this);
 }
 
-void FileCommentWindow::ask(const QString& comment)
+void FileCommentWindow::ask(const QString& comment, std::function<void()> closed)
 {
+    closed_ = std::move(closed);
     {
         const QSignalBlocker quiet(editFileComment_);
         editFileComment_->setText(comment);
     }
     editFileComment_->selectAll();
     editFileComment_->setFocus();
-    exec();
+    open();
 }
 
 } // namespace th

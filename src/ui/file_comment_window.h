@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -16,8 +18,9 @@ public:
 
     explicit FileCommentWindow(QWidget* parent = nullptr);
 
-    // Shows the comment with all of its text selected and waits until the window closes.
-    void ask(const QString& comment);
+    // Shows the comment with all of its text selected, window-modal, and returns at once;
+    // closed runs when the window closes, however it closes.
+    void ask(const QString& comment, std::function<void()> closed);
 
     [[nodiscard]] QLineEdit* commentBox() const { return editFileComment_; }
     [[nodiscard]] QPushButton* okButton() const { return ok_; }
@@ -29,6 +32,7 @@ signals:
 private:
     QLineEdit* editFileComment_ = nullptr;
     QPushButton* ok_ = nullptr;
+    std::function<void()> closed_;
 };
 
 } // namespace th

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 
 namespace th {
@@ -53,18 +54,33 @@ FlasherController::FlasherController(Link& link, CalibrationState& calibration, 
 
 void FlasherController::btnReruzedADClick()
 {
-    const auto choose = [this]() -> std::optional<std::filesystem::path> {
-        setBusy_(true);
-        QtFileChooser chooser;
-        const auto choice = chooser.choose(window_, UpdateFileRequest());
-        setBusy_(false);
-        if (!choice)
-            return std::nullopt;
-        return ToFsPath(choice->path);
+    // A click handled inside an exchange's wait runs once the exchange returned.
+    link_.whenFree([self = QPointer(this)] {
+        if (self)
+            self->launch();
+    });
+}
+
+void FlasherController::launch()
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    setBusy_(true);
+    const auto choose = [this](UpdateFileChosen chosen) {
+        chooser_.choose(window_, UpdateFileRequest(),
+            [chosen = std::move(chosen)](std::optional<FileChoice> choice) {
+                chosen(choice ? std::optional(ToFsPath(choice->path)) : std::nullopt);
+            });
     };
     // The tune window is not built yet: clearing its calibration flag is all there is to do.
-    FlasherLaunchSeams seams{link_, shell_, launcher_, calibration_, choose, [] {}};
-    (void)th::btnReruzedADClick(seams);
+    const FlasherLaunchSeams seams{link_, shell_, launcher_, calibration_, choose, [] {}};
+    th::btnReruzedADClick(seams, [self = QPointer(this)](FlasherLaunch) {
+        if (!self)
+            return;
+        self->busy_ = false;
+        self->setBusy_(false);
+    });
 }
 
 FlasherDeploy FlasherController::DeployBesideConsole()

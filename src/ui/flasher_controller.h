@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/flasher_launch.h"
+#include "ui/qt_file_chooser.h"
 
 #include <QObject>
 
@@ -32,12 +33,16 @@ public:
     static FlasherDeploy DeployBesideConsole();
 
 private:
+    void launch();
+
     Link& link_;
     CalibrationState& calibration_;
     Shell& shell_;
     QWidget& window_;
     std::function<void(bool)> setBusy_;
     QtProcessLauncher launcher_;
+    QtFileChooser chooser_;
+    bool busy_ = false; // the update file's dialog is open
 };
 
 } // namespace th

@@ -11,6 +11,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -66,22 +67,6 @@ QStringList LocalFiles(const QMimeData& mime)
 
 } // namespace
 
-// Busy from construction to destruction: the key table stays out of the dialogs.
-class LogFileController::BusyScope {
-public:
-    explicit BusyScope(LogFileController& owner)
-        : owner_(owner)
-    {
-        emit owner_.busyChanged(true);
-    }
-    ~BusyScope() { emit owner_.busyChanged(false); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    LogFileController& owner_;
-};
-
 LogFileController::LogFileController(const Core& core, QWidget& window, QObject* parent)
     : QObject(parent)
     , core_(core)
@@ -104,16 +89,23 @@ void LogFileController::save()
     LogCommands& logs = core_.logCommands;
     if (!logs.BeginSave())
         return;
-    const BusyScope busy(*this);
-    const auto choice = askSaveFile(ToQString(kSaveDialogTitle));
-    if (!choice) {
-        logs.EndDialog();
-        return;
-    }
-    const auto type = static_cast<SaveFileType>(std::clamp(choice->typeIndex, 0, 3));
-    if (IsLogType(type))
-        askComment();
-    (void)logs.Save(ToFsPath(choice->path), type);
+    emit busyChanged(true);
+    askSaveFile(ToQString(kSaveDialogTitle), [this](std::optional<FileChoice> choice) {
+        if (!choice) {
+            core_.logCommands.EndDialog();
+            emit busyChanged(false);
+            return;
+        }
+        const auto type = static_cast<SaveFileType>(std::clamp(choice->typeIndex, 0, 3));
+        auto write = [this, path = ToFsPath(choice->path), type] {
+            core_.logCommands.Save(path, type);
+            emit busyChanged(false);
+        };
+        if (IsLogType(type))
+            askComment(std::move(write));
+        else
+            write();
+    });
 }
 
 void LogFileController::saveSnapshot()
@@ -121,15 +113,19 @@ void LogFileController::saveSnapshot()
     LogCommands& logs = core_.logCommands;
     if (!logs.BeginSave())
         return;
-    const BusyScope busy(*this);
+    emit busyChanged(true);
     // The file type is not looked at: a snapshot is always a log file.
-    const auto choice = askSaveFile(ToQString(kSnapshotDialogTitle));
-    if (!choice) {
-        logs.EndDialog();
-        return;
-    }
-    askComment();
-    (void)logs.SaveSnapshot(ToFsPath(choice->path));
+    askSaveFile(ToQString(kSnapshotDialogTitle), [this](std::optional<FileChoice> choice) {
+        if (!choice) {
+            core_.logCommands.EndDialog();
+            emit busyChanged(false);
+            return;
+        }
+        askComment([this, path = ToFsPath(choice->path)] {
+            (void)core_.logCommands.SaveSnapshot(path);
+            emit busyChanged(false);
+        });
+    });
 }
 
 void LogFileController::load()
@@ -137,23 +133,31 @@ void LogFileController::load()
     LogCommands& logs = core_.logCommands;
     if (!logs.BeginLoad())
         return;
-    const BusyScope busy(*this);
-    const auto choice = chooser_->choose(window_, LoadRequest());
-    if (!choice) {
-        logs.LoadCancelled();
-        return;
-    }
-    (void)logs.Load(ToFsPath(choice->path));
+    emit busyChanged(true);
+    chooser_->choose(window_, LoadRequest(), whenAnswered([this](std::optional<FileChoice> choice) {
+        if (choice)
+            (void)core_.logCommands.Load(ToFsPath(choice->path));
+        else
+            core_.logCommands.LoadCancelled();
+        emit busyChanged(false);
+    }));
 }
 
 void LogFileController::quickSaveSettings()
 {
-    const BusyScope busy(*this);
     QuickSaveWindow& window = quickSaveWindow();
-    window.exec();
+    if (window.isVisible())
+        return;
+    emit busyChanged(true);
+    window.open();
+}
+
+void LogFileController::quickSaveWindowClosed()
+{
     // Whichever way it closed, the comment box's text is what the file receives.
     (void)core_.settingsFile.WriteQuickSave(
-        QuickSaveSettingsToWrite(core_.settings, ToLatin1(window.comment())));
+        QuickSaveSettingsToWrite(core_.settings, ToLatin1(quickSaveWindow_->comment())));
+    emit busyChanged(false);
 }
 
 void LogFileController::dropFiles(const QStringList& files)
@@ -182,44 +186,69 @@ QuickSaveWindow& LogFileController::quickSaveWindow()
         const QuickSaveSettings& quickSave = core_.settings.quickSave;
         quickSaveWindow_->fill(ToQString(QuickSaveNameLabel(quickSave)),
             FromLatin1(quickSave.defaultComment), quickSave.autosaveAfterRecording);
+        // A click handled inside an exchange's wait opens the dialog once the exchange returned.
         connect(quickSaveWindow_, &QuickSaveWindow::selectFilenameClicked, this,
-            &LogFileController::selectQuickSaveFilename);
+            [this] { onceFree([this] { selectQuickSaveFilename(); }); });
         connect(quickSaveWindow_, &QuickSaveWindow::closeWindowClicked, this, [this] {
             CloseQuickSaveWindow(core_.settings.quickSave, quickSaveWindow_->autoSave(),
                 ToLatin1(quickSaveWindow_->comment()));
         });
+        connect(
+            quickSaveWindow_, &QDialog::finished, this, &LogFileController::quickSaveWindowClosed);
     }
     return *quickSaveWindow_;
 }
 
-std::optional<FileChoice> LogFileController::askSaveFile(const QString& title)
+void LogFileController::onceFree(std::function<void()> work)
+{
+    core_.link.whenFree([self = QPointer(this), work = std::move(work)] {
+        if (self)
+            work();
+    });
+}
+
+FileChosen LogFileController::whenAnswered(Answered work)
+{
+    return [self = QPointer(this), work = std::move(work)](std::optional<FileChoice> choice) {
+        if (self)
+            self->onceFree([work, choice = std::move(choice)] { work(choice); });
+    };
+}
+
+void LogFileController::askSaveFile(const QString& title, Answered work)
 {
     FileDialogRequest request;
     request.title = title;
     request.types = SaveTypes();
     request.initialName = QString::fromStdString(core_.logCommands.SaveDialogName());
-    return chooser_->choose(window_, request);
+    chooser_->choose(window_, request, whenAnswered(std::move(work)));
 }
 
-void LogFileController::askComment()
+void LogFileController::askComment(std::function<void()> then)
 {
-    commentWindow().ask(FromLatin1(core_.logCommands.state().currentComment));
+    commentWindow().ask(FromLatin1(core_.logCommands.state().currentComment),
+        [self = QPointer(this), then = std::move(then)] {
+            if (self)
+                self->onceFree(then);
+        });
 }
 
 void LogFileController::selectQuickSaveFilename()
 {
-    QuickSaveSettings& quickSave = core_.settings.quickSave;
     FileDialogRequest request;
     request.title = ToQString(quick_save_window::kDialogTitle);
     const QString dat = ToQString(quick_save_window::kDialogFilter);
     request.types = {{dat, dat, ToQString(quick_save_window::kDialogExtension)}};
-    request.initialName = QString::fromStdString(quickSave.defaultFilename);
+    request.initialName = QString::fromStdString(core_.settings.quickSave.defaultFilename);
     // The pattern's numbered files are what get written; the pattern itself may well exist.
     request.confirmOverwrite = false;
-    const auto choice = chooser_->choose(*quickSaveWindow_, request);
-    SelectQuickSaveFilename(
-        quickSave, choice ? ToFsPath(choice->path).string() : quickSave.defaultFilename);
-    quickSaveWindow_->setNameLabel(ToQString(QuickSaveNameLabel(quickSave)));
+    chooser_->choose(
+        *quickSaveWindow_, request, whenAnswered([this](std::optional<FileChoice> choice) {
+            QuickSaveSettings& quickSave = core_.settings.quickSave;
+            SelectQuickSaveFilename(
+                quickSave, choice ? ToFsPath(choice->path).string() : quickSave.defaultFilename);
+            quickSaveWindow_->setNameLabel(ToQString(QuickSaveNameLabel(quickSave)));
+        }));
 }
 
 bool LogFileController::eventFilter(QObject* watched, QEvent* event)

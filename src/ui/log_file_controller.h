@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -12,6 +13,7 @@ class QWidget;
 namespace th {
 
 class FileCommentWindow;
+class Link;
 class LogCommands;
 class QuickSaveWindow;
 class SettingsFile;
@@ -19,7 +21,9 @@ struct Settings;
 
 // The log file windows of the main window: Save, Load, Save Snapshot, the file comment window,
 // the quick-save settings window and files dropped on the window. It asks the user and calls
-// the core's log commands; it decides nothing itself.
+// the core's log commands; it decides nothing itself. Every window is window-modal and opened
+// without a nested event loop: each command returns at once, and what follows an answer runs
+// when the answer comes, once the port is free.
 class LogFileController : public QObject {
     Q_OBJECT
 public:
@@ -28,11 +32,13 @@ public:
         LogCommands& logCommands;
         Settings& settings;
         SettingsFile& settingsFile;
+        Link& link;
     };
 
     LogFileController(const Core& core, QWidget& window, QObject* parent = nullptr);
     ~LogFileController() override;
 
+    // Each returns at once; busyChanged(false) tells when the last window of it has closed.
     void save();
     void load();
     void saveSnapshot();
@@ -53,11 +59,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class BusyScope;
+    using Answered = std::function<void(std::optional<FileChoice>)>;
 
-    [[nodiscard]] std::optional<FileChoice> askSaveFile(const QString& title);
-    void askComment();
+    // Runs the work once the port is free, and only while this controller is there.
+    void onceFree(std::function<void()> work);
+    // The same for the answer of a file dialog.
+    [[nodiscard]] FileChosen whenAnswered(Answered work);
+    void askSaveFile(const QString& title, Answered work);
+    void askComment(std::function<void()> then);
     void selectQuickSaveFilename();
+    void quickSaveWindowClosed();
 
     Core core_;
     QWidget& window_;

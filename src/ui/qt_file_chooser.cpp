@@ -34,22 +34,30 @@ void Configure(QFileDialog& dialog, const FileDialogRequest& request)
 
 } // namespace
 
-std::optional<FileChoice> QtFileChooser::choose(QWidget& parent, const FileDialogRequest& request)
+void QtFileChooser::choose(QWidget& parent, const FileDialogRequest& request, FileChosen chosen)
 {
-    QFileDialog dialog(&parent, request.title);
-    Configure(dialog, request);
+    auto* dialog = new QFileDialog(&parent, request.title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    Configure(*dialog, request);
     // The typed name takes the extension of the file type in force.
-    QObject::connect(
-        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request](const QString& filter) {
-            const qsizetype i = dialog.nameFilters().indexOf(filter);
-            if (i >= 0 && static_cast<std::size_t>(i) < request.types.size())
-                dialog.setDefaultSuffix(request.types[static_cast<std::size_t>(i)].suffix);
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+        [dialog, types = request.types](const QString& filter) {
+            const qsizetype i = dialog->nameFilters().indexOf(filter);
+            if (i >= 0 && static_cast<std::size_t>(i) < types.size())
+                dialog->setDefaultSuffix(types[static_cast<std::size_t>(i)].suffix);
         });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
-    return FileChoice{
-        dialog.selectedFiles().constFirst(), static_cast<int>(std::max<qsizetype>(index, 0))};
+    QObject::connect(
+        dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+            if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+                chosen(std::nullopt);
+                return;
+            }
+            const qsizetype index = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
+            chosen(FileChoice{dialog->selectedFiles().constFirst(),
+                static_cast<int>(std::max<qsizetype>(index, 0))});
+        });
+    dialog->open();
 }
 
 } // namespace th

@@ -4,11 +4,10 @@
 
 namespace th {
 
-// The system's open and save dialogs.
+// The system's open and save dialogs, window-modal over their parent.
 class QtFileChooser final : public FileChooser {
 public:
-    [[nodiscard]] std::optional<FileChoice> choose(
-        QWidget& parent, const FileDialogRequest& request) override;
+    void choose(QWidget& parent, const FileDialogRequest& request, FileChosen chosen) override;
 };
 
 } // namespace th

@@ -54,6 +54,7 @@ QuickSaveWindow::QuickSaveWindow(QWidget* parent)
         emit closeWindowClicked();
         accept();
     });
+    setWindowModality(Qt::WindowModal);
     NameUnnamedControls(*this);
 }
 

@@ -71,6 +71,11 @@ QSize ValueBox::sizeHint() const
         metrics.height() + 2 * kMargin};
 }
 
+int ValueBox::widthFor(const QString& text) const
+{
+    return QFontMetrics(font()).horizontalAdvance(text) + 2 * kMargin;
+}
+
 QSize ValueBox::minimumSizeHint() const
 {
     return {kMinimumWidth, sizeHint().height()};

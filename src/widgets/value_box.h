@@ -22,6 +22,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width that shows the text whole in the current font.
+    [[nodiscard]] int widthFor(const QString& text) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -75,6 +75,30 @@ TEST_F(CommandTest, MonitorDuringAPumpedCommandWaitStepsAside)
     EXPECT_EQ(core.session.mode(), OperatingMode::Monitoring) << "afterwards F8 acts";
 }
 
+// Clear Codes pressed while a direct command waits (here while its port opens) is refused, the
+// user hears it, and the waiting command's packet goes out untouched.
+TEST_F(CommandTest, ClearCodesWhileTheLinkIsBusyBeeps)
+{
+    int beepsDuring = -1;
+    pump.onPump = [this, &beepsDuring] {
+        if (beepsDuring >= 0)
+            return;
+        const int before = shell.beeps;
+        core.commands.ClearCodes();
+        beepsDuring = shell.beeps - before;
+    };
+    CommandBuffer& buffer = core.link.commandBuffer();
+    std::array<std::uint8_t, 3> serial{};
+    EXPECT_GE(core.link.SendCommand(buffer.data(), BuildCommand(buffer, 2, 606, 2), serial,
+                  static_cast<int>(serial.size())),
+        0);
+    pump.onPump = nullptr;
+    EXPECT_EQ(beepsDuring, 1);
+    const int before = shell.beeps;
+    core.commands.ClearCodes();
+    EXPECT_EQ(shell.beeps, before) << "with the port free it goes out";
+}
+
 // Esc and F8 pressed at once while the connect waits for a reply, at every point of the waits:
 // F8 finds the port held and is refused, so no reply of a port search can pass for the serial.
 TEST_F(CommandTest, EscThenF8DuringTheConnectWaitsKeepTheLoggersSerial)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace th::linktest {
@@ -52,12 +53,23 @@ struct LaunchRig {
     int dialogs = 0;
     int tuneCloses = 0;
     std::optional<fs::path> chosen;
+    bool answerLater = false; // the dialog stays open until answer() is called
+    UpdateFileChosen open;
     FlasherLaunchSeams seams{rig.link, rig.shell, launcher, rig.calibration,
-        [this] {
+        [this](UpdateFileChosen answer) {
             ++dialogs;
-            return chosen;
+            open = std::move(answer);
+            if (!answerLater)
+                this->answer();
         },
         [this] { ++tuneCloses; }, PortNaming::ComNumber};
+    std::optional<FlasherLaunch> outcome;
+
+    void answer() { std::exchange(open, {})(chosen); }
+    void launch()
+    {
+        btnReruzedADClick(seams, [this](FlasherLaunch result) { outcome = result; });
+    }
 
     LaunchRig()
     {
@@ -99,9 +111,9 @@ TEST(FlasherLaunch, StartsTheFlasherInTheUpdateFilesFolderWithPortAndName)
             {5, "Tallyhawk", "FTDI", "/dev/ttyUSB4"}};
         l.chosen = folder / "update47.s19";
 
-        const FlasherLaunch result = btnReruzedADClick(l.seams);
+        l.launch();
 
-        EXPECT_EQ(result, c.flasherThere ? FlasherLaunch::Started : FlasherLaunch::StartFailed)
+        EXPECT_EQ(l.outcome, c.flasherThere ? FlasherLaunch::Started : FlasherLaunch::StartFailed)
             << c.name;
         ASSERT_EQ(l.launcher.starts.size(), 1u) << c.name;
         const ProcessStart& start = l.launcher.starts[0];
@@ -126,12 +138,39 @@ TEST(FlasherLaunch, CancelStartsNothingAndLeavesThePortClosed)
     l.rig.settings.comm.autoPort = false;
     l.rig.settings.comm.port = 2;
 
-    EXPECT_EQ(btnReruzedADClick(l.seams), FlasherLaunch::Cancelled);
+    l.launch();
+    EXPECT_EQ(l.outcome, FlasherLaunch::Cancelled);
     EXPECT_EQ(l.dialogs, 1);
     EXPECT_TRUE(l.launcher.starts.empty());
     EXPECT_FALSE(l.rig.port.isOpen());
     EXPECT_TRUE(l.rig.calibration.calLoaded);
     EXPECT_EQ(l.tuneCloses, 0);
+}
+
+// The dialog runs in the main event loop: nothing starts until it answers, and the port stays
+// closed for the flasher meanwhile.
+TEST(FlasherLaunch, StartsOnlyWhenTheDialogAnswers)
+{
+    TempDir temp;
+    filetest::WriteAll(temp.path() / kFlasherFileName, {1});
+    LaunchRig l;
+    l.rig.settings.comm.autoPort = false;
+    l.rig.settings.comm.port = 2;
+    l.answerLater = true;
+    l.chosen = temp.path() / "update47.s19";
+
+    l.launch();
+    EXPECT_EQ(l.dialogs, 1);
+    EXPECT_FALSE(l.outcome.has_value());
+    EXPECT_TRUE(l.launcher.starts.empty());
+    EXPECT_FALSE(l.rig.port.isOpen());
+    EXPECT_TRUE(l.rig.calibration.calLoaded);
+
+    l.answer();
+    EXPECT_EQ(l.outcome, FlasherLaunch::Started);
+    ASSERT_EQ(l.launcher.starts.size(), 1u);
+    EXPECT_EQ(l.launcher.starts[0].arguments, (std::vector<std::string>{"COM3", "update47.s19"}));
+    EXPECT_FALSE(l.rig.calibration.calLoaded);
 }
 
 TEST(FlasherLaunch, NoLoggerPortGivesTheSignalAndNoDialog)
@@ -141,7 +180,8 @@ TEST(FlasherLaunch, NoLoggerPortGivesTheSignalAndNoDialog)
     l.rig.settings.comm.port = 2;
     l.rig.port.unopenable.insert(3);
 
-    EXPECT_EQ(btnReruzedADClick(l.seams), FlasherLaunch::NoLogger);
+    l.launch();
+    EXPECT_EQ(l.outcome, FlasherLaunch::NoLogger);
     EXPECT_EQ(l.rig.shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
     EXPECT_EQ(l.dialogs, 0);
     EXPECT_TRUE(l.launcher.starts.empty());

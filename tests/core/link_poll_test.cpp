@@ -262,6 +262,25 @@ TEST(LinkPoll, QueuedExchangesReportToTheirRoutes)
     EXPECT_EQ(log.outcomes, (Outcomes{{8, Acknowledged}}));
 }
 
+// Review closes the port under a command that still waits for a frame: it never goes out, and
+// its asker hears so.
+TEST(LinkPoll, ACommandLeftWaitingAtReviewIsReportedRefused)
+{
+    LinkRig rig;
+    Connect(rig);
+    RouteLog log;
+    const int target = rig.link.RegisterReplyTarget(log);
+    CommandBuffer& buffer = rig.link.commandBuffer();
+    const std::size_t written = rig.port.sent.size();
+    EXPECT_EQ(
+        rig.link.SendRouted(buffer.data(), BuildCommand(buffer, 6, 3, 0x41), 1, {target, 5}), -1);
+    rig.hooks.onReview();
+    using Outcomes = std::vector<std::pair<int, ExchangeOutcome>>;
+    EXPECT_EQ(log.outcomes, (Outcomes{{5, ExchangeOutcome::Refused}}));
+    EXPECT_FALSE(rig.link.commandWaiting());
+    EXPECT_EQ(rig.port.sent.size(), written) << "nothing was sent";
+}
+
 TEST(LinkPoll, ClearCodesWithoutReplyLeavesIntactAndKeepsFramesAligned)
 {
     struct Timing {

@@ -7,11 +7,14 @@
 #include "ui/config_page.h"
 #include "ui/console_app.h"
 #include "ui/file_comment_window.h"
+#include "ui/link_indicator_panel.h"
 #include "ui/log_file_controller.h"
 #include "ui/log_file_group.h"
+#include "ui/main_window.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/quick_save_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
@@ -33,38 +36,29 @@
 
 namespace {
 
-// Answers the file dialogs in order and keeps what each one was asked.
+// Answers the file dialogs in order, at once, and keeps what each one was asked.
 class ScriptedChooser final : public th::FileChooser {
 public:
-    std::optional<th::FileChoice> choose(QWidget&, const th::FileDialogRequest& request) override
+    void choose(QWidget&, const th::FileDialogRequest& request, th::FileChosen chosen) override
     {
         requests.push_back(request);
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
+        if (onChoose)
+            onChoose();
+        std::optional<th::FileChoice> answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        chosen(answer);
     }
     std::deque<std::optional<th::FileChoice>> answers;
     std::vector<th::FileDialogRequest> requests;
+    std::function<void()> onChoose;
 };
 
-// Runs action once the window is shown (the caller then waits inside its exec()).
-void WhenShown(QWidget& window, std::function<void()> action)
+QFileDialog* OpenFileDialog()
 {
-    auto* timer = new QTimer(&window);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, &window, [timer, &window, action] {
-        if (!window.isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-        // A failed check must not leave the caller waiting in exec() for ever.
-        if (auto* dialog = qobject_cast<QDialog*>(&window); dialog && dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
 }
 
 QStringList Captions(const th::FileDialogRequest& request)
@@ -125,17 +119,20 @@ private slots:
 
         chooser_->answers.push_back(th::FileChoice{run, 0});
         th::FileCommentWindow& comment = logs_->commentWindow();
-        WhenShown(comment, [&comment] {
-            QCOMPARE(comment.windowTitle(), QStringLiteral("Log file comments"));
-            QCOMPARE(comment.commentBox()->text().size(), 75);
-            QVERIFY(comment.commentBox()->text().startsWith(QStringLiteral(" --==LogComment==--")));
-            QCOMPARE(comment.commentBox()->selectedText(), comment.commentBox()->text());
-            // Typed while the window is up: the S must not start another save.
-            QTest::keyClicks(comment.commentBox(), QStringLiteral("Sunday pull"));
-            QTest::keyClick(comment.commentBox(), Qt::Key_Return);
-        });
         window.pages()->setCurrentIndex(th::MainWindow::ConfigPage);
         QTest::keyClick(&window, Qt::Key_S);
+        // The key returned with the comment window up: no event loop of its own.
+        QVERIFY(comment.isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), &comment);
+        QCOMPARE(busy.count(), 1);
+        QCOMPARE(comment.windowTitle(), QStringLiteral("Log file comments"));
+        QCOMPARE(comment.commentBox()->text().size(), 75);
+        QVERIFY(comment.commentBox()->text().startsWith(QStringLiteral(" --==LogComment==--")));
+        QCOMPARE(comment.commentBox()->selectedText(), comment.commentBox()->text());
+        QVERIFY(!QFile::exists(run));
+        // Typed while the window is up: the S must not start another save.
+        QTest::keyClicks(comment.commentBox(), QStringLiteral("Sunday pull"));
+        QTest::keyClick(comment.commentBox(), Qt::Key_Return);
         QVERIFY(!comment.isVisible());
         QCOMPARE(busy.count(), 2);
         QCOMPARE(busy.at(0).at(0).toBool(), true);
@@ -220,15 +217,16 @@ private slots:
         QCOMPARE(window.nameLabel()->text(), QStringLiteral("QuickSave"));
         QCOMPARE(window.autoSaveBox()->text(), QStringLiteral("Auto Quick-Save recordings"));
         chooser_->answers.push_back(th::FileChoice{track, 0});
-        WhenShown(window, [&window] {
-            QTest::mouseClick(window.selectButton(), Qt::LeftButton);
-            QCOMPARE(window.nameLabel()->text(), QStringLiteral("track.dat"));
-            window.commentBox()->setText(QStringLiteral("Track day"));
-            window.autoSaveBox()->setChecked(true);
-            QTest::mouseClick(window.closeButton(), Qt::LeftButton);
-        });
         console_->window().pages()->setCurrentIndex(th::MainWindow::ConfigPage);
         QTest::keyClick(&console_->window(), Qt::Key_Q);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowModality(), Qt::WindowModal);
+        QTest::mouseClick(window.selectButton(), Qt::LeftButton);
+        QCOMPARE(window.nameLabel()->text(), QStringLiteral("track.dat"));
+        window.commentBox()->setText(QStringLiteral("Track day"));
+        window.autoSaveBox()->setChecked(true);
+        QTest::mouseClick(window.closeButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
         QCOMPARE(chooser_->requests.back().title,
             QStringLiteral("Enter default QuickSave filename and click Save"));
         const th::QuickSaveSettings& quickSave = core.settings.quickSave;
@@ -239,16 +237,79 @@ private slots:
         QVERIFY(iniText().contains("DefaultComment=Track day"));
 
         // Closed by the title bar: the flag and the comment in use stay, the file takes the box.
-        WhenShown(window, [&window] {
-            QCOMPARE(window.commentBox()->text(), QStringLiteral("Track day"));
-            window.commentBox()->setText(QStringLiteral("Wet track"));
-            window.autoSaveBox()->setChecked(false);
-            window.reject();
-        });
         logs_->quickSaveSettings();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.commentBox()->text(), QStringLiteral("Track day"));
+        window.commentBox()->setText(QStringLiteral("Wet track"));
+        window.autoSaveBox()->setChecked(false);
+        window.reject();
         QCOMPARE(quickSave.defaultComment, std::string("Track day"));
         QVERIFY(quickSave.autosaveAfterRecording);
         QVERIFY(iniText().contains("DefaultComment=Wet track"));
+    }
+
+    // Every window opens without an event loop of its own, so the ticks go on polling while the
+    // user takes their time.
+    void windowsLeavePollingGoing()
+    {
+        th::MainWindow& window = console_->window();
+        const th::Link& link = console_->core().link;
+        logs_->setFileChooser(std::make_unique<th::QtFileChooser>());
+        QTest::keyClick(&window, Qt::Key_F8);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+        const auto framesGoOn = [&link] {
+            const int frames = link.state().framesReceived;
+            QTRY_VERIFY2(link.state().framesReceived >= frames + 10, "frames keep coming");
+        };
+
+        th::QuickSaveWindow& quickSave = logs_->quickSaveWindow();
+        console_->controller().configPage()->logFileGroup()->quickSaveButton()->click();
+        QVERIFY(quickSave.isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), &quickSave);
+        framesGoOn();
+
+        quickSave.selectButton()->click();
+        QFileDialog* dialog = OpenFileDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowTitle(),
+            QStringLiteral("Enter default QuickSave filename and click Save"));
+        framesGoOn();
+        dialog->reject();
+        QCOMPARE(QApplication::activeModalWidget(), &quickSave);
+        quickSave.closeButton()->click();
+        QVERIFY(!quickSave.isVisible());
+        QCOMPARE(console_->core().session.mode(), th::OperatingMode::Monitoring);
+        framesGoOn();
+    }
+
+    // The settings window's button pressed while the connect waits on the port: the file dialog
+    // opens once the exchange has returned, never inside it.
+    void aDialogAskedForDuringAnExchangeOpensAfterIt()
+    {
+        const th::Link& link = console_->core().link;
+        th::QuickSaveWindow& quickSave = logs_->quickSaveWindow();
+        logs_->quickSaveSettings();
+        QVERIFY(quickSave.isVisible());
+        std::vector<bool> portBusyAtOpen;
+        chooser_->onChoose = [&] { portBusyAtOpen.push_back(link.portBusy()); };
+        bool clicked = false;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (clicked || !link.portBusy())
+                return;
+            clicked = true;
+            quickSave.selectButton()->click();
+            QVERIFY(chooser_->requests.empty());
+        });
+        probe.start(5);
+        // F8 itself belongs to the settings window now.
+        console_->core().commands.Execute({th::CommandId::Monitor});
+        QTRY_VERIFY_WITH_TIMEOUT(clicked, 8000);
+        QTRY_COMPARE(portBusyAtOpen.size(), std::size_t{1});
+        QCOMPARE(portBusyAtOpen[0], false);
+        probe.stop();
+        quickSave.reject();
     }
 
     void systemSaveDialogOffersTheTypesInOrder()
@@ -261,23 +322,23 @@ private slots:
         request.types = {{dat, dat, QStringLiteral("dat")},
             {QStringLiteral("*.CSV From 0.0 to cursor"), csv, QStringLiteral("csv")}};
         request.initialName = dir_->filePath(QStringLiteral("LogFile"));
-        QStringList filters;
-        QTimer answer;
-        answer.setInterval(10);
-        connect(&answer, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            answer.stop();
-            filters = dialog->nameFilters();
-            // The user picks the second type, as the type box does.
-            dialog->selectNameFilter(filters.value(1));
-            emit dialog->filterSelected(filters.value(1));
-            dialog->selectFile(dir_->filePath(QStringLiteral("export")));
-            static_cast<QDialog*>(dialog)->accept(); // as the Save button does
-        });
-        answer.start();
-        const auto choice = chooser.choose(console_->window(), request);
+        std::optional<std::optional<th::FileChoice>> answered;
+        chooser.choose(console_->window(), request,
+            [&answered](std::optional<th::FileChoice> choice) { answered = choice; });
+        // Open, window-modal, and the call has returned.
+        QFileDialog* dialog = OpenFileDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Log File"));
+        QVERIFY(!answered.has_value());
+        const QStringList filters = dialog->nameFilters();
+        // The user picks the second type, as the type box does.
+        dialog->selectNameFilter(filters.value(1));
+        emit dialog->filterSelected(filters.value(1));
+        dialog->selectFile(dir_->filePath(QStringLiteral("export")));
+        static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        QVERIFY(answered.has_value());
+        const std::optional<th::FileChoice>& choice = *answered;
         QCOMPARE(filters,
             QStringList(
                 {QStringLiteral("*.dat"), QStringLiteral("*.CSV From 0.0 to cursor (*.csv)")}));
