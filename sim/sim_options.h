@@ -30,7 +30,7 @@ struct SimOptions {
 
     // A saved log served in place of the scripted drive; its serial number and calibration
     // block stand in for the ones above.
-    ReplaySettings replay;
+    ReplaySettings replay{};
 };
 
 } // namespace th

@@ -1,9 +1,10 @@
 #include "logfile/onboard_logs.h"
 
 #include "base/shell.h"
-#include "link/cal_transfer.h"
 #include "link/link.h"
 #include "logfile/calibration_reader.h"
+
+#include <algorithm>
 
 namespace th {
 
@@ -11,6 +12,7 @@ OnboardLogs::OnboardLogs(OnboardLogsParts parts, OnboardLogsView& view)
     : parts_(std::move(parts))
     , view_(view)
     , calibration_(kCalBlockSize)
+    , calRead_(parts_.link, parts_.shell)
 {
 }
 
@@ -107,27 +109,39 @@ void OnboardLogs::jobFinished(JobResult result)
         view_.hideProgress();
         showDirectory(resetJob_.directory());
         break;
+    case Work::Calibration:
     case Work::None:
         break;
     }
 }
 
-// The calibration read waits with the window's events pumped, as at Save; a Review meanwhile
-// closes the port, and the download is then not started.
-bool OnboardLogs::readCalibration()
-{
-    std::fill(calibration_.begin(), calibration_.end(), std::uint8_t{0});
-    if (!parts_.calibrationWanted())
-        return false;
-    const CalibrationReader reader = [this](std::span<std::uint8_t, kCalReadSize> into) {
-        return parts_.link.ReadLoggerCalibration(into) == kCalReadSuccess;
-    };
-    return ReadCalibrationBlock(reader, std::span<std::uint8_t, kCalBlockSize>(calibration_));
-}
-
+// The calibration goes into the files when it can be read. The read runs as a job of its own
+// on the link's ticks; a Review meanwhile closes the port, and the download is then not started.
 void OnboardLogs::beginDownload()
 {
-    withCalibration_ = readCalibration();
+    std::fill(calibration_.begin(), calibration_.end(), std::uint8_t{0});
+    withCalibration_ = false;
+    if (!parts_.calibrationWanted()) {
+        startDownload();
+        return;
+    }
+    work_ = Work::Calibration;
+    const auto into = std::span<std::uint8_t, kCalReadBytes>(calibration_.data(), kCalReadBytes);
+    const bool started = calRead_.start(into, [this](bool read) {
+        work_ = Work::None;
+        withCalibration_ = read;
+        if (!read)
+            std::fill(calibration_.begin(), calibration_.end(), std::uint8_t{0});
+        startDownload();
+    });
+    if (!started) {
+        work_ = Work::None;
+        startDownload();
+    }
+}
+
+void OnboardLogs::startDownload()
+{
     if (!parts_.link.portOpen())
         return;
     ComposeDownloadHeader(parts_.files.header, parts_.files.currentComment, withCalibration_,

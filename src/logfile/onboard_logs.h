@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/modes.h"
+#include "link/calibration_read.h"
 #include "link/log_directory_job.h"
 #include "link/log_download_job.h"
 #include "logfile/downloaded_logs.h"
@@ -67,13 +68,21 @@ public:
     void jobFinished(JobResult result) override;
 
 private:
-    enum class Work { None, Directory, DownloadDirectory, Download, ResetDirectory, Reset };
+    enum class Work {
+        None,
+        Directory,
+        DownloadDirectory,
+        Calibration,
+        Download,
+        ResetDirectory,
+        Reset
+    };
 
     bool refused();
     void start(Work work, Job& job);
     void showDirectory(LogDirectory directory);
     void beginDownload();
-    bool readCalibration();
+    void startDownload();
     void finishDownload(JobResult result);
     void beginReset();
 
@@ -86,6 +95,7 @@ private:
     std::optional<LogDownloadJob> downloadJob_;
     std::vector<std::uint8_t> calibration_;
     bool withCalibration_ = false;
+    LoggerCalibrationRead calRead_;
     std::string base_;
     DownloadSaveReport report_;
 };

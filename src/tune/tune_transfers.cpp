@@ -121,16 +121,22 @@ void TuneTransfers::downloadRead(bool read, DownloadFrom from)
 
 void TuneTransfers::saveDownload(DownloadFrom from)
 {
-    std::filesystem::path target(kTempCalFileName);
-    if (from == DownloadFrom::Button) {
-        const auto chosen = parts_.chooser.chooseCalFile(SaveTuneFileRequest());
-        if (!chosen)
-            return;
-        target = *chosen;
+    // The bytes as read, whatever happens to the window's block while the dialog is open.
+    const auto write
+        = [this, block = parts_.calibration.calBlock](const std::filesystem::path& target) {
+              const WriteResult written = WriteFileAtomically(target, {block});
+              if (!written.ok)
+                  parts_.shell.messageBox(written.Message(), SaveTuneFileRequest().title);
+          };
+    if (from == DownloadFrom::PageSelection) {
+        write(kTempCalFileName);
+        return;
     }
-    const WriteResult written = WriteFileAtomically(target, {parts_.calibration.calBlock});
-    if (!written.ok)
-        parts_.shell.messageBox(written.Message(), SaveTuneFileRequest().title);
+    parts_.chooser.chooseCalFile(
+        SaveTuneFileRequest(), [write](std::optional<std::filesystem::path> chosen) {
+            if (chosen)
+                write(*chosen);
+        });
 }
 
 void TuneTransfers::btnUploadCalClick()
@@ -142,7 +148,16 @@ void TuneTransfers::btnUploadCalClick()
         parts_.shell.beep();
         return;
     }
-    const auto chosen = parts_.chooser.chooseCalFile(UploadFileRequest());
+    running_ = Running::Choosing;
+    parts_.chooser.chooseCalFile(
+        UploadFileRequest(), [this](std::optional<std::filesystem::path> chosen) {
+            running_ = Running::None;
+            uploadChosen(chosen);
+        });
+}
+
+void TuneTransfers::uploadChosen(const std::optional<std::filesystem::path>& chosen)
+{
     if (!chosen) {
         endUpload();
         return;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,13 +42,14 @@ struct CalFileRequest {
     std::string defaultExtension;
 };
 
+// The answer to a file dialog: empty when the user cancelled.
+using CalFileChosen = std::function<void(std::optional<std::filesystem::path>)>;
+
 class CalFileChooser {
 public:
     virtual ~CalFileChooser() = default;
-    // Empty when the user cancelled.
-    [[nodiscard]] virtual std::optional<std::filesystem::path> chooseCalFile(
-        const CalFileRequest& request)
-        = 0;
+    // Opens the dialog and returns; chosen hears the answer once, when it comes.
+    virtual void chooseCalFile(const CalFileRequest& request, CalFileChosen chosen) = 0;
 };
 
 // What the transfers ask of the rest of the console: whether it is monitoring or recording,
@@ -94,13 +96,14 @@ public:
     void jobFinished(JobResult result) override;
 
 private:
-    enum class Running { None, Identify, Upload };
+    enum class Running { None, Identify, Choosing, Upload };
 
     // False, with a beep, while a transfer runs; otherwise monitoring or recording has ended.
     [[nodiscard]] bool beginTransfer();
     void tuneAfterIdentify();
     void downloadRead(bool read, DownloadFrom from);
     void saveDownload(DownloadFrom from);
+    void uploadChosen(const std::optional<std::filesystem::path>& chosen);
     [[nodiscard]] bool loadUploadFile(const std::filesystem::path& path);
     void uploadFinished(JobResult result);
     void endUpload();

@@ -73,8 +73,11 @@ void FlasherController::launch()
                 chosen(choice ? std::optional(ToFsPath(choice->path)) : std::nullopt);
             });
     };
-    // The tune window is not built yet: clearing its calibration flag is all there is to do.
-    const FlasherLaunchSeams seams{link_, shell_, launcher_, calibration_, choose, [] {}};
+    // The launch clears the tune window's calibration flag and closes the window.
+    const FlasherLaunchSeams seams{link_, shell_, launcher_, calibration_, choose, [this] {
+                                       if (closeTuneWindow_)
+                                           closeTuneWindow_();
+                                   }};
     th::btnReruzedADClick(seams, [self = QPointer(this)](FlasherLaunch) {
         if (!self)
             return;

@@ -29,6 +29,8 @@ public:
         std::function<void(bool)> setBusy, QObject* parent = nullptr);
 
     void btnReruzedADClick();
+    // The launch closes the tune window; it is made after this controller.
+    void setCloseTuneWindow(std::function<void()> close) { closeTuneWindow_ = std::move(close); }
     // Writes the flasher from the resources into the console's folder unless one is there.
     static FlasherDeploy DeployBesideConsole();
 
@@ -40,6 +42,7 @@ private:
     Shell& shell_;
     QWidget& window_;
     std::function<void(bool)> setBusy_;
+    std::function<void()> closeTuneWindow_;
     QtProcessLauncher launcher_;
     QtFileChooser chooser_;
     bool busy_ = false; // the update file's dialog is open

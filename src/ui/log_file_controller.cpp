@@ -1,5 +1,6 @@
 #include "ui/log_file_controller.h"
 
+#include "link/link.h"
 #include "logfile/log_commands.h"
 #include "logfile/quick_save_config.h"
 #include "settings/settings.h"

@@ -2,10 +2,12 @@
 
 #include "app/console_core.h"
 #include "tune/block_learn.h"
+#include "tune/tune_transfers.h"
 #include "ui/console_controller.h"
 #include "ui/data_page_widget.h"
 #include "ui/main_window.h"
 #include "ui/param_adjust_form.h"
+#include "ui/qt_file_chooser.h"
 #include "ui/tune_map_editor.h"
 #include "ui/tune_window.h"
 #include "widgets/numeric_label.h"
@@ -14,6 +16,55 @@
 #include <QPushButton>
 
 namespace th {
+
+// What the calibration transfers reach in the window: its progress bar and refresh, the file
+// dialogs, and the console's mode and Review command.
+class TuneController::TransferGlue final : public TuneTransferView,
+                                           public CalFileChooser,
+                                           public TransferConsole {
+public:
+    TransferGlue(TuneController& owner, ConsoleCore& core)
+        : owner_(owner)
+        , core_(core)
+    {
+    }
+
+    void setTransferProgress(int percent) override
+    {
+        owner_.tuneWindow_->setTransferProgress(percent);
+    }
+    void hideTransferProgress() override { owner_.tuneWindow_->hideTransferProgress(); }
+    void reloadTuneWindow() override { owner_.tuneWindow_->reloadTuneWindow(); }
+    void showTuneWindow() override { owner_.showTuneWindow(); }
+    void closeTuneWindow() override { owner_.closeTuneWindow(); }
+
+    void chooseCalFile(const CalFileRequest& request, CalFileChosen chosen) override
+    {
+        FileDialogRequest dialog;
+        dialog.mode = request.mode == CalFileRequest::Mode::Save ? FileDialogRequest::Mode::Save
+                                                                 : FileDialogRequest::Mode::Open;
+        dialog.title = QString::fromStdString(request.title);
+        dialog.initialName = QString::fromStdString(request.initialName);
+        dialog.types = {
+            {QString::fromStdString(request.filterCaption), QString::fromStdString(request.pattern),
+                QString::fromStdString(request.defaultExtension)}};
+        // A window-modal dialog on the tune window when it is up, without a nested event loop.
+        QWidget& parent = owner_.tuneWindow_->isVisible()
+            ? static_cast<QWidget&>(*owner_.tuneWindow_)
+            : static_cast<QWidget&>(owner_.window_);
+        chooser_.choose(parent, dialog, [chosen = std::move(chosen)](std::optional<FileChoice> c) {
+            chosen(c ? std::optional(ToFsPath(c->path)) : std::nullopt);
+        });
+    }
+
+    [[nodiscard]] bool polling() const override { return IsPolling(core_.session.mode()); }
+    void reviewCommand() override { core_.session.ReviewCommand(); }
+
+private:
+    TuneController& owner_;
+    ConsoleCore& core_;
+    QtFileChooser chooser_;
+};
 
 TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& window,
     ConsoleController& controller, QObject* parent)
@@ -42,10 +93,17 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
             }
         });
     controller.setTuneWindow(tuneWindow_, tuneWindow_->mapEditor());
-    tuneClick_ = [this] {
-        if (core_.calibration.calLoaded)
-            showTuneWindow();
-    };
+    glue_ = std::make_unique<TransferGlue>(*this, core);
+    transfers_ = std::make_unique<TuneTransfers>(
+        TuneTransfers::Parts{core.link, shell, core.calibration, *glue_, *glue_, *glue_});
+    tuneClick_ = [this] { transfers_->btnTuneClick(); };
+    connect(
+        tuneWindow_, &TfrmTune::uploadRequested, this, [this] { transfers_->btnUploadCalClick(); });
+    connect(tuneWindow_, &TfrmTune::downloadRequested, this, [this](bool fromPageSelection) {
+        transfers_->btnDownloadCalClick(fromPageSelection
+                ? TuneTransfers::DownloadFrom::PageSelection
+                : TuneTransfers::DownloadFrom::Button);
+    });
     connect(window.tuneButton(), &QPushButton::clicked, this, [this] {
         emit tuneClicked();
         if (tuneClick_)
@@ -58,6 +116,9 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
 
 TuneController::~TuneController()
 {
+    // A transfer still running would report to the window below.
+    if (transfers_->running() && core_.link.jobRunning())
+        core_.link.CancelJob();
     // The windows and hooks use the editor held here: they go first.
     controller_.views().followTune({}, {});
     controller_.setTuneWindow(nullptr, nullptr);
@@ -70,6 +131,11 @@ void TuneController::showTuneWindow()
     tuneWindow_->show();
     tuneWindow_->raise();
     tuneWindow_->activateWindow();
+}
+
+void TuneController::closeTuneWindow()
+{
+    tuneWindow_->close();
 }
 
 void TuneController::openWhenLoaded(TunePage page)

@@ -14,6 +14,7 @@ class ConsoleController;
 class MainWindow;
 class TfrmParamAdjForm;
 class TfrmTune;
+class TuneTransfers;
 struct ConsoleCore;
 
 // Wires the tune window, the block-learn popup and the main window's "Tune" button to the core:
@@ -28,11 +29,12 @@ public:
     [[nodiscard]] TfrmTune& tuneWindow() { return *tuneWindow_; }
     [[nodiscard]] TfrmParamAdjForm& paramAdjForm() { return *paramAdj_; }
     [[nodiscard]] TuneParts& parts() { return parts_; }
-    // What the "Tune" button does; until the transfers are wired it shows the window when a
-    // calibration is held.
+    // What the "Tune" button does: the transfers' Tune command unless a test replaces it.
     void setTuneClick(std::function<void()> click) { tuneClick_ = std::move(click); }
     // Shows the tune window (not modal) and brings it to the front.
     void showTuneWindow();
+    void closeTuneWindow();
+    [[nodiscard]] TuneTransfers& transfers() { return *transfers_; }
     // Opens the window on the page once a calibration is held (for measurements and
     // screenshots that start the console from a script).
     void openWhenLoaded(TunePage page);
@@ -41,6 +43,8 @@ signals:
     void tuneClicked();
 
 private:
+    class TransferGlue;
+
     void blockLearnCellDoubleClicked(int cell);
 
     ConsoleCore& core_;
@@ -49,6 +53,8 @@ private:
     TuneParts parts_;
     TfrmTune* tuneWindow_ = nullptr;
     TfrmParamAdjForm* paramAdj_ = nullptr;
+    std::unique_ptr<TransferGlue> glue_;
+    std::unique_ptr<TuneTransfers> transfers_;
     std::function<void()> tuneClick_;
     std::optional<TunePage> openOn_;
 };

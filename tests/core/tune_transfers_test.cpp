@@ -68,10 +68,10 @@ struct TransferRig final : TuneTransferView, CalFileChooser, TransferConsole {
     void reloadTuneWindow() override { viewCalls.emplace_back("reload"); }
     void showTuneWindow() override { viewCalls.emplace_back("show"); }
     void closeTuneWindow() override { viewCalls.emplace_back("close"); }
-    std::optional<fs::path> chooseCalFile(const CalFileRequest& request) override
+    void chooseCalFile(const CalFileRequest& request, CalFileChosen chosen) override
     {
         requests.push_back(request);
-        return answer;
+        chosen(answer);
     }
     bool polling() const override { return IsPolling(hooks.currentMode); }
     void reviewCommand() override { hooks.reviewCommand(); }

@@ -77,7 +77,14 @@ private slots:
                 = dir.filePath(QStringLiteral("q.dat")).toStdString();
             core.settings.quickSave.fileSerialNumber = 0;
             core.logCommands.QuickSave();
-            const QByteArray quick = ReadFile(dir.filePath(QStringLiteral("q.000.dat")));
+            // Quick save reads the logger's calibration on the link's ticks (the window's
+            // timers are gone with the window) before it writes.
+            const QString quickPath = dir.filePath(QStringLiteral("q.000.dat"));
+            for (int i = 0; i < 1000 && !QFile::exists(quickPath); ++i) {
+                core.link.PollLogger();
+                QTest::qWait(5);
+            }
+            const QByteArray quick = ReadFile(quickPath);
             QVERIFY(quick.size() > 1024 + 8192);
             const QByteArray recovered = ReadFile(kept);
             QCOMPARE(recovered.size(), quick.size());

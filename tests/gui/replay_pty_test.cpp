@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -67,11 +68,22 @@ Records SaveDemoLog(const QString& dir, const std::filesystem::path& log)
             clock.advance(55);
         }
     };
-    tick(20);
+    // The connect reads the logger's calibration on its ticks before the first frame.
+    for (int i = 0; i < 200 && !core.link.state().connected; ++i)
+        tick(1);
+    tick(5);
     core.session.RecordCommand();
-    tick(60);
+    tick(80);
     core.session.ReviewCommand();
-    if (!core.logCommands.BeginSave() || !core.logCommands.Save(log, th::SaveFileType::Dat).ok)
+    if (!core.logCommands.BeginSave())
+        return {};
+    // The save reads the logger's calibration on the link's ticks before it writes.
+    std::optional<bool> saved;
+    core.logCommands.Save(
+        log, th::SaveFileType::Dat, [&](const th::WriteResult& result) { saved = result.ok; });
+    for (int i = 0; i < 400 && !saved; ++i)
+        tick(1);
+    if (!saved.value_or(false))
         return {};
     return StoreRecords(core);
 }
