@@ -106,6 +106,21 @@ private slots:
         QVERIFY(!rig.tuneWindow.readout(3)->valueText().isEmpty());
     }
 
+    // With no logger heard yet, Tune identifies it and reads its calibration on the link's
+    // ticks, then shows the window; the window keeps handling events meanwhile.
+    void theTuneButtonFetchesTheCalibrationFirst()
+    {
+        TuneRig rig;
+        QCOMPARE(rig.core->link.state().loggerVersion, 0.0f);
+        rig.window.tuneButton()->click();
+        QVERIFY(!rig.tuneWindow.isVisible());
+        rig.tick(40);
+        QVERIFY(rig.core->calibration.calLoaded);
+        QVERIFY(rig.tuneWindow.isVisible());
+        const auto& image = rig.port.logger().calibrationImage();
+        QCOMPARE(rig.core->calibration.calBlock[289], image[289]);
+    }
+
     void editingAVeCellSendsOneWriteBetweenFrames()
     {
         TuneRig rig;
