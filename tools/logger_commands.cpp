@@ -141,7 +141,7 @@ int CalReadCommand(std::span<const std::string_view> args, std::ostream& err)
     if (!(logger.version > kFirstCalibratedVersion))
         return InputError(err, "Version  mismatch.  Please reflash the Tallyhawk");
     std::array<std::uint8_t, kCalBlockSize> block{};
-    CalibrationReadJob read(std::span<std::uint8_t, kCalReadBytes>(block.data(), kCalReadBytes));
+    CalibrationReadJob read(std::span<std::uint8_t, kCalReadSize>(block.data(), kCalReadSize));
     ProgressLine progress(err, "Reading the calibration");
     if (RunJob(read, logger.port, kStepMs, &progress) != JobResult::Done)
         return InputError(err, "The calibration did not come whole; nothing written");

@@ -201,12 +201,15 @@ bool ConsoleCommands::Shutdown()
 {
     if (settingsWritten_)
         return *settingsWritten_;
-    view_->stopTimers();
+    // A core run without a window (tests, tools) has no view to stop or ask.
+    if (view_ != nullptr)
+        view_->stopTimers();
     parts_.link.CancelJob();
     if (recovery_ != nullptr)
         recovery_->Save(std::chrono::system_clock::now());
     Settings& settings = parts_.settings;
-    settings.startupPage = view_->currentPage();
+    if (view_ != nullptr)
+        settings.startupPage = view_->currentPage();
     settings.r7Serial = parts_.link.state().loggerSerial;
     settings.graphChannel = parts_.charts.Channels().Channels();
     settingsWritten_ = parts_.settingsFile.WriteAtExit(settings, parts_.settingsState);

@@ -23,7 +23,7 @@ void CalibrationReadJob::start(SerialPort& port, std::uint32_t nowMs)
     got_ = 0;
     port.setBaudRate(kBaudRate);
     port.purgeBoth();
-    send(port, kImageReadType, kCalImageBytes);
+    send(port, kImageReadType, kCalImageSize);
     phase_ = Phase::Sending;
     mark_ = nowMs;
     deadline_ = nowMs + kSendLooks * kSendLookMs;
@@ -53,11 +53,11 @@ bool CalibrationReadJob::advance(SerialPort& port, std::uint32_t nowMs, JobResul
             return false;
         phase_ = Phase::Image;
         mark_ = nowMs;
-        deadline_ = nowMs + kImageWaitMs + WireTimeMs(kCalImageBytes + 1);
+        deadline_ = nowMs + kImageWaitMs + WireTimeMs(kCalImageSize + 1);
         return true;
     case Phase::Image:
-        (void)takeWaiting(port, kCalImageBytes - got_);
-        if (got_ == kCalImageBytes) {
+        (void)takeWaiting(port, kCalImageSize - got_);
+        if (got_ == kCalImageSize) {
             phase_ = Phase::Trailer;
             deadline_ = nowMs + kTrailerWaitMs;
             return true;
@@ -73,17 +73,17 @@ bool CalibrationReadJob::advance(SerialPort& port, std::uint32_t nowMs, JobResul
             std::uint8_t trailer = 0;
             (void)port.read(&trailer, 1);
             port.purgeBoth();
-            send(port, kParamReadType, kParamBlockBytes);
+            send(port, kParamReadType, kParamBlockSize);
             phase_ = Phase::Params;
-            deadline_ = nowMs + kParamWaitMs + WireTimeMs(kCommandPacketSize + kParamBlockBytes);
+            deadline_ = nowMs + kParamWaitMs + WireTimeMs(kCommandPacketSize + kParamBlockSize);
             return true;
         }
         if (Reached(nowMs, deadline_))
             result = JobResult::Failed;
         return false;
     case Phase::Params:
-        (void)takeWaiting(port, kCalReadBytes - got_);
-        if (got_ == kCalReadBytes) {
+        (void)takeWaiting(port, kCalReadSize - got_);
+        if (got_ == kCalReadSize) {
             phase_ = Phase::Closing;
             deadline_ = nowMs + kCloseDelayMs;
             return true;

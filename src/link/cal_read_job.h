@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calibration_state.h"
 #include "link/job.h"
 #include "link/protocol.h"
 
@@ -7,11 +8,6 @@
 #include <span>
 
 namespace th {
-
-inline constexpr int kCalImageBytes = 4096;
-inline constexpr int kParamBlockBytes = 35;
-// What a calibration read delivers: the image, then the parameter block.
-inline constexpr int kCalReadBytes = kCalImageBytes + kParamBlockBytes; // 4131
 
 // The logger's calibration read on the wire, one non-blocking step per tick: the image read
 // (type 11, 4096 bytes, then one trailing byte), then the parameter-block read (type 7, 35
@@ -28,7 +24,7 @@ public:
     static constexpr std::uint32_t kParamWaitMs = 500;
     static constexpr std::uint32_t kCloseDelayMs = 100;
 
-    explicit CalibrationReadJob(std::span<std::uint8_t, kCalReadBytes> destination)
+    explicit CalibrationReadJob(std::span<std::uint8_t, kCalReadSize> destination)
         : destination_(destination)
     {
     }
@@ -36,7 +32,7 @@ public:
     void start(SerialPort& port, std::uint32_t nowMs) override;
     [[nodiscard]] JobResult step(SerialPort& port, std::uint32_t nowMs) override;
     [[nodiscard]] int processed() const override { return got_; }
-    [[nodiscard]] int total() const override { return kCalReadBytes; }
+    [[nodiscard]] int total() const override { return kCalReadSize; }
 
 private:
     enum class Phase { Sending, Lead, Image, Trailer, Params, Closing };
@@ -46,7 +42,7 @@ private:
     bool takeWaiting(SerialPort& port, int upTo);
     void send(SerialPort& port, std::uint8_t type, std::uint32_t length);
 
-    std::span<std::uint8_t, kCalReadBytes> destination_;
+    std::span<std::uint8_t, kCalReadSize> destination_;
     CommandBuffer buffer_;
     Phase phase_ = Phase::Sending;
     int got_ = 0;

@@ -22,7 +22,7 @@ LoggerCalibrationRead::LoggerCalibrationRead(Link& link, Shell& shell)
 }
 
 bool LoggerCalibrationRead::start(
-    std::span<std::uint8_t, kCalReadBytes> destination, Done done, Progress progress)
+    std::span<std::uint8_t, kCalReadSize> destination, Done done, Progress progress)
 {
     if (running())
         return false;

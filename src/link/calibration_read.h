@@ -33,7 +33,7 @@ public:
     // exactly once, at once when the read cannot start. False, and done never called, while
     // a read of this reader still runs.
     bool start(
-        std::span<std::uint8_t, kCalReadBytes> destination, Done done, Progress progress = {});
+        std::span<std::uint8_t, kCalReadSize> destination, Done done, Progress progress = {});
     [[nodiscard]] bool running() const { return job_.has_value(); }
 
     void jobProgress(int processed, int total) override;

@@ -114,7 +114,7 @@ private:
     Parts parts_;
     LogFileState state_;
     LoggerCalibrationRead read_;
-    std::array<std::uint8_t, kCalReadBytes> readBlock_{};
+    std::array<std::uint8_t, kCalReadSize> readBlock_{};
 };
 
 } // namespace th

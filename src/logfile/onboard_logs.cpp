@@ -126,7 +126,7 @@ void OnboardLogs::beginDownload()
         return;
     }
     work_ = Work::Calibration;
-    const auto into = std::span<std::uint8_t, kCalReadBytes>(calibration_.data(), kCalReadBytes);
+    const auto into = std::span<std::uint8_t, kCalReadSize>(calibration_.data(), kCalReadSize);
     const bool started = calRead_.start(into, [this](bool read) {
         work_ = Work::None;
         withCalibration_ = read;
