@@ -1,5 +1,6 @@
 #include "log_memory_commands.h"
 
+#include "link/cal_read_job.h"
 #include "link/log_directory_job.h"
 #include "link/log_download_job.h"
 #include "link/wire_time.h"
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,23 +46,8 @@ std::optional<std::string> ParsePortArgs(
     return std::nullopt;
 }
 
-// Runs a job to its end in a plain loop: a step, then a short sleep.
-JobResult RunJob(Job& job, SerialPort& port, Clock& clock,
-    const std::function<void(int, int)>& progress = nullptr)
-{
-    job.start(port, clock.nowMs());
-    for (;;) {
-        const JobResult result = job.step(port, clock.nowMs());
-        if (progress)
-            progress(job.processed(), job.total());
-        if (result != JobResult::Running)
-            return result;
-        clock.sleepMs(kStepMs);
-    }
-}
-
 // "  524288 / 2031616 bytes  25 %  2:11 left", rewritten in place a few times a second.
-class ProgressLine {
+class ProgressLine final : public JobObserver {
     static constexpr std::uint32_t kRedrawMs = 250;
 
 public:
@@ -91,6 +76,8 @@ public:
         shown_ = text;
         err_ << text << std::flush;
     }
+    void jobProgress(int processed, int total) override { show(processed, total); }
+    void jobFinished(JobResult) override { }
     void end()
     {
         if (!shown_.empty())
@@ -122,7 +109,7 @@ std::optional<int> ReadDirectory(
     if (!session.port.open())
         return InputError(err, "cannot open " + device + ": " + session.port.error());
     LogDirectoryJob job;
-    if (RunJob(job, session.port, session.clock) != JobResult::Done)
+    if (RunJob(job, session.port, kStepMs) != JobResult::Done)
         return InputError(err, "no reply from the logger on " + device);
     directory = job.directory();
     return std::nullopt;
@@ -177,8 +164,7 @@ int DownloadCommand(std::span<const std::string_view> args, std::ostream& out, s
     const std::string base = TodayLogBaseName();
     LogDownloadJob job(directory.blocks);
     ProgressLine progress(err, session.clock);
-    const JobResult result = RunJob(job, session.port, session.clock,
-        [&progress](int processed, int total) { progress.show(processed, total); });
+    const JobResult result = RunJob(job, session.port, kStepMs, &progress);
     progress.end();
     const bool complete = result == JobResult::Done;
     const DownloadSaveReport report

@@ -5,6 +5,7 @@
 #include "link/identify_job.h"
 #include "link/link_state.h"
 #include "link/protocol.h"
+#include "sim/steady_clock.h"
 #include "tool_errors.h"
 #include "tty_port.h"
 #include "tune/cal_upload_job.h"
@@ -67,7 +68,7 @@ private:
 
 // A logger on the device that has answered the identify request.
 struct Logger {
-    ToolClock clock;
+    SteadyClock clock;
     NullEventPump pump;
     TtyPort port;
     float version = 0.0f;

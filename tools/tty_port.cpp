@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace th::log_tool {
@@ -17,18 +15,6 @@ constexpr int kChunk = 4096;
 constexpr int kWriteRetryMs = 1;
 
 } // namespace
-
-std::uint32_t ToolClock::nowMs()
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-void ToolClock::sleepMs(std::uint32_t ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 TtyPort::TtyPort(std::string device, Clock& clock, EventPump& pump)
     : SerialPort(clock, pump)

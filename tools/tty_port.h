@@ -10,13 +10,6 @@
 
 namespace th::log_tool {
 
-// Real time for the tool's plain loop.
-class ToolClock final : public Clock {
-public:
-    std::uint32_t nowMs() override;
-    void sleepMs(std::uint32_t ms) override;
-};
-
 // The logger's port over a terminal device (a USB serial adapter or a pseudo-terminal): raw
 // 8N1 at 115200 baud. Arriving bytes are taken from the driver whenever the port is asked how
 // many are waiting, so a reply longer than the driver's queue still comes whole.
