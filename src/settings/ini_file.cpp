@@ -146,7 +146,7 @@ void IniFile::ReplaceValue(std::string_view section, std::string_view key, IniIn
     index_.Shift(span.end,
         static_cast<std::ptrdiff_t>(value.size())
             - static_cast<std::ptrdiff_t>(span.end - span.begin));
-    index_.SetValueEnd(section, key, span.begin + value.size());
+    index_.SetValue(section, key, {span.begin, span.begin + value.size()});
 }
 
 void IniFile::InsertLine(std::string_view section, std::string_view key, IniIndex::SectionSpan span,

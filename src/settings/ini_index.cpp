@@ -147,9 +147,9 @@ void IniIndex::Shift(std::size_t from, std::ptrdiff_t delta)
     }
 }
 
-void IniIndex::SetValueEnd(std::string_view section, std::string_view key, std::size_t end)
+void IniIndex::SetValue(std::string_view section, std::string_view key, ValueSpan value)
 {
-    valueSpans_[values_.at(ValueName(Lower(section), key))].end = end;
+    valueSpans_[values_.at(ValueName(Lower(section), key))] = value;
 }
 
 void IniIndex::AddKey(

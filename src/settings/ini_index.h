@@ -35,8 +35,9 @@ public:
 
     // After an edit of the text: every position at or after `from` moves by `delta`.
     void Shift(std::size_t from, std::ptrdiff_t delta);
-    // A value replaced in place.
-    void SetValueEnd(std::string_view section, std::string_view key, std::size_t end);
+    // A value replaced in place. Its whole span is set: after an empty value's shift its
+    // begin sits where the shift moved it, past the new bytes.
+    void SetValue(std::string_view section, std::string_view key, ValueSpan value);
     // A key line inserted as the new last line of its section, which now ends at insertAt.
     void AddKey(
         std::string_view section, std::string_view key, ValueSpan value, std::size_t insertAt);

@@ -1,3 +1,4 @@
+#include "fuzz_regression.h"
 #include "write_fault.h"
 
 #include "settings/ini_file.h"
@@ -167,6 +168,8 @@ TEST_F(IniFileTest, IndexStaysInStepWithTheTextAcrossWrites)
         {"C", "X", "shorter"},
         {"D", "W", "w"},
         {"B", "New", "v"},
+        {"B", "m", "filled"}, // an empty value rewritten in place
+        {"B", "m", "again"},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(ini.WriteString(step.section, step.key, step.value));
@@ -181,6 +184,19 @@ TEST_F(IniFileTest, IndexStaysInStepWithTheTextAcrossWrites)
         }
     }
     EXPECT_EQ(ini.Value("a", "K"), "x");
+}
+
+// Found by the fuzzer: an empty value at the end of the file, rewritten twice. The first write
+// left the index pointing past the new value, so a read missed it and the second write kept it.
+TEST_F(IniFileTest, EmptyValueRewrittenTwiceKeepsOnlyTheLastValue)
+{
+    const auto kept = FuzzRegression("ini_settings_fuzz", "empty-value-rewritten");
+    IniFile ini = Loaded(std::string(kept.begin(), kept.end()));
+    ASSERT_EQ(ini.Text(), "[Data]\nafrchartmax=");
+    ASSERT_TRUE(ini.WriteString("Data", "AFRChartMax", "7"));
+    EXPECT_EQ(ini.Value("Data", "AFRChartMax"), "7");
+    ASSERT_TRUE(ini.WriteString("Data", "AFRChartMax", "88"));
+    EXPECT_EQ(ini.Text(), "[Data]\nafrchartmax=88");
 }
 
 TEST_F(IniFileTest, RefusesNamesThatCouldNotBeReadBack)
