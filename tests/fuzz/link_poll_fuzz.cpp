@@ -61,16 +61,8 @@ struct Routes final : ReplyTarget {
     std::map<int, Exchange> asked;
 };
 
-struct Rig {
-    VirtualClock clock;
-    FakePump pump;
-    FakePort port{clock, pump};
-    RecordingShell shell;
-    Settings settings;
-    RecordingHooks hooks;
-    CalibrationState calibration;
-    ScriptedLogger logger;
-    Link link{port, clock, shell, settings, hooks, calibration};
+// The core tests' rig, with the logger's replies held back for the input to deliver.
+struct Rig : LinkRig {
     Routes routes;
     int target = link.RegisterReplyTarget(routes);
     std::deque<std::uint8_t> owed; // the logger's replies not yet on the wire
@@ -78,8 +70,8 @@ struct Rig {
     int nextOffset = 0;
 
     explicit Rig(std::uint8_t frameType)
+        : LinkRig({4, 6, frameType})
     {
-        logger.identify[2] = frameType;
         port.responder = [this](int, std::span<const std::uint8_t> in) {
             const Bytes reply = logger.respond(in);
             owed.insert(owed.end(), reply.begin(), reply.end());
@@ -87,8 +79,6 @@ struct Rig {
         };
         pump.onPump = [this] { deliver(pumpChunk); };
         port.devices = {{3, "Tallyhawk", "", ""}};
-        port.setPortNumber(3);
-        (void)port.open();
     }
 
     void deliver(std::size_t n)
@@ -114,17 +104,18 @@ struct Rig {
     void blockWrite(Script& script)
     {
         std::array<std::uint8_t, BlockWriteQueue::kSlotSize> packet{};
-        std::array<std::uint8_t, 20> data{};
-        const int length = script.next() % 21 + 1;
-        for (int i = 0; i < length && i < static_cast<int>(data.size()); ++i)
-            data[static_cast<std::size_t>(i)] = script.next();
-        const int n = BuildWritePacket(packet, 10, script.next() % 4096, data.data(),
-            std::min<int>(length, static_cast<int>(data.size())));
+        std::array<std::uint8_t, BlockWriteQueue::kSlotSize - 5> data{};
+        const std::size_t length = script.next() % data.size() + 1;
+        for (std::size_t i = 0; i < length; ++i)
+            data[i] = script.next();
+        const int n = BuildWritePacket(
+            packet, 10, script.next() % 4096, data.data(), static_cast<int>(length));
         const int offset = ++nextOffset;
         routes.asked[offset] = {1, false};
-        if (!link.queueBlockWrite(
-                std::span(packet.data(), static_cast<std::size_t>(n)), {target, offset}))
-            routes.asked[offset].ended = true; // refused, and told so
+        const bool queued = link.queueBlockWrite(
+            std::span(packet.data(), static_cast<std::size_t>(n)), {target, offset});
+        if (!queued && !routes.asked[offset].ended) // a refusal is told at once
+            __builtin_trap();
         if (script.next() % 2 == 0)
             link.sendBlockWrites();
     }
@@ -175,6 +166,8 @@ struct Rig {
             logger.sendsFrames = script.next() % 8 != 0;
             logger.surplusBytes = script.next() % 4;
             logger.answersIdentify = script.next() % 8 != 0;
+            logger.identify[1] = script.next() % 8; // versions 4.0 to 4.7
+            logger.connectExtraBytes = script.next() % 3;
             break;
         }
     }
