@@ -35,8 +35,8 @@ public:
 
     // After an edit of the text: every position at or after `from` moves by `delta`.
     void Shift(std::size_t from, std::ptrdiff_t delta);
-    // A value replaced in place. Its whole span is set: after an empty value's shift its
-    // begin sits where the shift moved it, past the new bytes.
+    // A value replaced in place. The begin is set too: the shift after the edit moves an
+    // empty value's begin along with its end.
     void SetValue(std::string_view section, std::string_view key, ValueSpan value);
     // A key line inserted as the new last line of its section, which now ends at insertAt.
     void AddKey(
