@@ -3,12 +3,16 @@
 // A folder of this fuzz process's own for the readers that take a path: in memory where the
 // system offers one, so that an input costs no disk writes.
 
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace th::fuzz {
@@ -21,7 +25,8 @@ public:
         const std::filesystem::path shm = "/dev/shm";
         const auto base
             = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-        path_ = base / ("tallyhawk-fuzz-" + std::to_string(::getpid()));
+        RemoveLeftovers(base);
+        path_ = base / (std::string(kPrefix) + std::to_string(::getpid()));
         std::filesystem::remove_all(path_, ec);
         std::filesystem::create_directories(path_);
     }
@@ -35,6 +40,22 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
 private:
+    static constexpr std::string_view kPrefix = "tallyhawk-fuzz-";
+
+    // A run that crashed left its folder behind: those of processes gone are removed.
+    static void RemoveLeftovers(const std::filesystem::path& base)
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(kPrefix))
+                continue;
+            const long pid = std::strtol(name.c_str() + kPrefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
+    }
+
     std::filesystem::path path_;
 };
 
