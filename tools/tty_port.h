@@ -10,9 +10,10 @@
 
 namespace th::log_tool {
 
-// The logger's port over a terminal device (a USB serial adapter or a pseudo-terminal): raw
-// 8N1 at 115200 baud. Arriving bytes are taken from the driver whenever the port is asked how
-// many are waiting, so a reply longer than the driver's queue still comes whole.
+// The logger's port over a terminal device (a USB serial adapter or a pseudo-terminal; on
+// Windows a COM port, named COM3 or \\.\COM3): raw 8N1 at 115200 baud. Arriving bytes are taken
+// from the driver whenever the port is asked how many are waiting, so a reply longer than the
+// driver's queue still comes whole.
 class TtyPort final : public SerialPort {
 public:
     TtyPort(std::string device, Clock& clock, EventPump& pump);
@@ -21,7 +22,7 @@ public:
     // Why the last open failed.
     [[nodiscard]] const std::string& error() const { return error_; }
 
-    bool isOpen() const override { return fd_ >= 0; }
+    bool isOpen() const override;
     bool open() override;
     void close() override;
     void setBaudRate(int rate) override;
@@ -41,7 +42,11 @@ private:
     std::vector<SerialDevice> devices_;
     std::vector<std::uint8_t> held_;
     std::string error_;
+#ifdef _WIN32
+    void* handle_ = nullptr; // the port's HANDLE while open
+#else
     int fd_ = -1;
+#endif
 };
 
 } // namespace th::log_tool

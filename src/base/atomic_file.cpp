@@ -1,12 +1,15 @@
 #include "base/atomic_file.h"
 
 #include "base/atomic_file_platform.h"
+#include "base/atomic_file_seam.h"
 
 namespace th {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+BeforeMoveIntoPlace gBeforeMoveIntoPlace = nullptr;
 
 fs::path ResolvedTarget(const fs::path& path)
 {
@@ -18,6 +21,16 @@ fs::path ResolvedTarget(const fs::path& path)
 }
 
 } // namespace
+
+void SetBeforeMoveIntoPlace(BeforeMoveIntoPlace step)
+{
+    gBeforeMoveIntoPlace = step;
+}
+
+int RunBeforeMoveIntoPlace(const fs::path& target)
+{
+    return gBeforeMoveIntoPlace != nullptr ? gBeforeMoveIntoPlace(target) : 0;
+}
 
 WriteResult WriteFileAtomically(const fs::path& target,
     std::initializer_list<std::span<const std::uint8_t>> pieces, WriteMode mode)

@@ -1,10 +1,8 @@
 #ifndef _WIN32
 
 #include "base/atomic_file_platform.h"
-#include "base/atomic_file_seam.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
@@ -18,11 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-MoveIntoPlaceStep gMoveIntoPlace = nullptr;
-
 constexpr int kTempAttempts = 100;
-constexpr std::size_t kRandomChars = 8;
-constexpr std::string_view kTempSuffix = ".tmp";
 
 // A descriptor closed on every way out.
 class Descriptor {
@@ -58,25 +52,12 @@ int LastError()
     return errno != 0 ? errno : EIO;
 }
 
-// "<name>.<random>.tmp", the name cut where needed so that the whole stays a legal file name.
-std::string TempName(const std::string& name, std::mt19937_64& random)
-{
-    static constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr std::size_t kRoom = NAME_MAX - 1 - kRandomChars - kTempSuffix.size();
-    std::string temp = name.substr(0, kRoom);
-    temp += '.';
-    for (std::size_t i = 0; i < kRandomChars; ++i)
-        temp += kChars[random() % kChars.size()];
-    temp += kTempSuffix;
-    return temp;
-}
-
 // Creates a temporary file that did not exist before; its name goes to temp.
 int CreateTemporary(int folder, const std::string& name, std::string& temp, int& fd)
 {
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        temp = TempName(name, random);
+        temp = TemporaryName(name, random);
         fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return 0;
@@ -113,40 +94,9 @@ int FillTemporary(
     return ::fsync(fd) == 0 ? 0 : LastError();
 }
 
-int WriteIntoFolder(int folder, const std::string& name,
-    std::initializer_list<std::span<const std::uint8_t>> pieces, WriteMode mode)
-{
-    struct stat old { };
-    const bool exists = ::fstatat(folder, name.c_str(), &old, 0) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        return EISDIR;
-    std::string temp;
-    int fd = -1;
-    if (const int error = CreateTemporary(folder, name, temp, fd))
-        return error;
-    Descriptor file(fd);
-    int error = FillTemporary(file.Get(), pieces, exists ? &old : nullptr);
-    const int closed = file.Close();
-    if (error == 0)
-        error = closed;
-    if (error == 0) {
-        const MoveIntoPlaceStep move
-            = gMoveIntoPlace != nullptr ? gMoveIntoPlace : &SystemMoveIntoPlace;
-        error = move(folder, temp.c_str(), name.c_str(), mode);
-    }
-    if (error != 0) {
-        ::unlinkat(folder, temp.c_str(), 0);
-        return error;
-    }
-    // The new file is whole and in place. A folder that cannot be flushed can at worst lose the
-    // rename in a crash, which leaves the old file whole: not a failed write.
-    (void)::fsync(folder);
-    return 0;
-}
-
-} // namespace
-
-int SystemMoveIntoPlace(int folderFd, const char* temp, const char* name, WriteMode mode)
+// Rename; for NoReplace a rename that refuses an existing name, or where the file system has
+// none, a hard link (which refuses it too) and the temporary's removal.
+int MoveIntoPlace(int folderFd, const char* temp, const char* name, WriteMode mode)
 {
     if (mode == WriteMode::Replace)
         return ::renameat(folderFd, temp, folderFd, name) == 0 ? 0 : LastError();
@@ -163,10 +113,37 @@ int SystemMoveIntoPlace(int folderFd, const char* temp, const char* name, WriteM
     return 0;
 }
 
-void SetMoveIntoPlaceStep(MoveIntoPlaceStep step)
+int WriteIntoFolder(int folder, const fs::path& target, const std::string& name,
+    std::initializer_list<std::span<const std::uint8_t>> pieces, WriteMode mode)
 {
-    gMoveIntoPlace = step;
+    struct stat old { };
+    const bool exists = ::fstatat(folder, name.c_str(), &old, 0) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return EISDIR;
+    std::string temp;
+    int fd = -1;
+    if (const int error = CreateTemporary(folder, name, temp, fd))
+        return error;
+    Descriptor file(fd);
+    int error = FillTemporary(file.Get(), pieces, exists ? &old : nullptr);
+    const int closed = file.Close();
+    if (error == 0)
+        error = closed;
+    if (error == 0)
+        error = RunBeforeMoveIntoPlace(target);
+    if (error == 0)
+        error = MoveIntoPlace(folder, temp.c_str(), name.c_str(), mode);
+    if (error != 0) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return error;
+    }
+    // The new file is whole and in place. A folder that cannot be flushed can at worst lose the
+    // rename in a crash, which leaves the old file whole: not a failed write.
+    (void)::fsync(folder);
+    return 0;
 }
+
+} // namespace
 
 std::error_code WriteThroughTemporary(const fs::path& target,
     std::initializer_list<std::span<const std::uint8_t>> pieces, WriteMode mode)
@@ -179,7 +156,7 @@ std::error_code WriteThroughTemporary(const fs::path& target,
     Descriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() < 0)
         return {LastError(), std::generic_category()};
-    return {WriteIntoFolder(folder.Get(), name, pieces, mode), std::generic_category()};
+    return {WriteIntoFolder(folder.Get(), target, name, pieces, mode), std::generic_category()};
 }
 
 } // namespace th

@@ -4,17 +4,12 @@
 
 namespace th {
 
-// The writer's last step, moving the finished temporary file onto the target's name inside the
-// folder open as folderFd. Returns 0 or an errno value. Kept apart so that a test can fail it or
-// race it.
-using MoveIntoPlaceStep = int (*)(int folderFd, const char* temp, const char* name, WriteMode mode);
+// A step the writer runs just before it moves its finished temporary file onto the target's
+// name: a test fails the write there by returning an errno value (the temporary is removed), or
+// races it by making the target appear and returning 0.
+using BeforeMoveIntoPlace = int (*)(const std::filesystem::path& target);
 
-// The system's step: rename; for NoReplace a rename that refuses an existing name, or where the
-// file system has none, a hard link (which refuses it too) and the temporary's removal.
-[[nodiscard]] int SystemMoveIntoPlace(
-    int folderFd, const char* temp, const char* name, WriteMode mode);
-
-// For tests: the step used by the writes that follow; nullptr brings the system's back.
-void SetMoveIntoPlaceStep(MoveIntoPlaceStep step);
+// For tests: the step run by the writes that follow; nullptr removes it.
+void SetBeforeMoveIntoPlace(BeforeMoveIntoPlace step);
 
 } // namespace th

@@ -30,7 +30,11 @@ FileSource::FileSource(const std::filesystem::path& path)
         return;
     }
     errno = 0;
+#ifdef _WIN32
+    file_ = ::_wfopen(path.c_str(), L"rb"); // the name as it stands, whatever the code page
+#else
     file_ = std::fopen(path.c_str(), "rb");
+#endif
     if (file_ == nullptr)
         error_ = std::strerror(errno != 0 ? errno : ENOENT);
 }

@@ -61,7 +61,10 @@ std::string QuickSaveFileName(std::string_view defaultFilename, int serial)
     std::array<char, 16> digits{};
     std::snprintf(digits.data(), digits.size(), ".%03d.dat", QuickSaveSerial(serial));
     const std::string name(defaultFilename);
-    const std::size_t slash = name.find_last_of('/');
+    // Windows takes either slash between folders.
+    constexpr std::string_view kSlashes
+        = std::filesystem::path::preferred_separator == '/' ? "/" : "/\\";
+    const std::size_t slash = name.find_last_of(kSlashes);
     const std::size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
     return name.substr(0, fileStart) + ReplaceAll(name.substr(fileStart), ".dat", digits.data());
 }

@@ -111,11 +111,7 @@ std::string IniFile::LineEnd() const
     const std::size_t newline = text_.find('\n');
     if (newline != std::string::npos)
         return newline > 0 && text_[newline - 1] == '\r' ? "\r\n" : "\n";
-#ifdef _WIN32
-    return "\r\n";
-#else
-    return "\n";
-#endif
+    return std::string(kNewFileLineEnd);
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)

@@ -10,6 +10,13 @@
 
 namespace th {
 
+// The line end of a file that has none yet: the system's own.
+#ifdef _WIN32
+inline constexpr std::string_view kNewFileLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kNewFileLineEnd = "\n";
+#endif
+
 // A Windows-style INI file held as its exact bytes. Loading indexes the text once, so reads
 // look keys up without scanning it; writes change only the bytes of the value concerned (or
 // insert one line, or append one section), so unknown keys, comments, blank lines, odd spacing,

@@ -2,7 +2,6 @@
 #include "write_fault.h"
 
 #include "base/atomic_file.h"
-#include "base/atomic_file_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -82,14 +81,6 @@ TEST_F(AtomicFileTest, FailureBetweenWriteAndRenameLeavesTheOldFileWhole)
     EXPECT_EQ(Names(), std::set<std::string>{"name.dat"}) << "the temporary is removed";
 }
 
-// Stands for another program that creates the target while the writer is busy.
-int CreateTargetThenMove(int folder, const char* temp, const char* name, WriteMode mode)
-{
-    const fs::path target = fs::path("/proc/self/fd") / std::to_string(folder) / name;
-    std::ofstream(target, std::ios::binary) << "theirs";
-    return SystemMoveIntoPlace(folder, temp, name, mode);
-}
-
 TEST_F(AtomicFileTest, NoReplaceNeverTakesAnExistingName)
 {
     const fs::path target = dir_ / "q.000.dat";
@@ -99,10 +90,10 @@ TEST_F(AtomicFileTest, NoReplaceNeverTakesAnExistingName)
     EXPECT_EQ(ReadText(target), "<first>");
 
     const fs::path raced = dir_ / "q.001.dat";
-    SetMoveIntoPlaceStep(&CreateTargetThenMove);
-    const WriteResult result = Write(raced, "mine", WriteMode::NoReplace);
-    SetMoveIntoPlaceStep(nullptr);
-    EXPECT_EQ(result.error, std::errc::file_exists);
+    {
+        const TargetAppearsOnce race;
+        EXPECT_EQ(Write(raced, "mine", WriteMode::NoReplace).error, std::errc::file_exists);
+    }
     EXPECT_EQ(ReadText(raced), "theirs");
     EXPECT_EQ(Names(), (std::set<std::string>{"q.000.dat", "q.001.dat"}));
 }
@@ -113,6 +104,8 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions)
     Put(target, "old");
     const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(target, mode);
+    if (fs::status(target).permissions() != mode)
+        GTEST_SKIP() << "this file system keeps no permission bits";
     ASSERT_TRUE(Write(target, "new").ok);
     EXPECT_EQ(fs::status(target).permissions(), mode);
 }
@@ -139,19 +132,22 @@ TEST_F(AtomicFileTest, ImpossibleTargetsAreReported)
     EXPECT_EQ(ReadText(dir_ / "plain"), "a file, not a folder");
 }
 
-TEST_F(AtomicFileTest, LinksAndLongNames)
+TEST_F(AtomicFileTest, LongNamesAndLinks)
 {
-    fs::create_directory(dir_ / "real");
-    Put(dir_ / "real" / "log.dat", "old");
-    fs::create_symlink(dir_ / "real" / "log.dat", dir_ / "link.dat");
-    ASSERT_TRUE(Write(dir_ / "link.dat", "new").ok);
-    EXPECT_TRUE(fs::is_symlink(dir_ / "link.dat"));
-    EXPECT_EQ(ReadText(dir_ / "real" / "log.dat"), "<new>");
-
     // The temporary's name is cut to fit; the target keeps the longest name allowed.
     const fs::path longest = dir_ / std::string(255, 'n');
     ASSERT_TRUE(Write(longest, "long").ok);
     EXPECT_EQ(ReadText(longest), "<long>");
+
+    fs::create_directory(dir_ / "real");
+    Put(dir_ / "real" / "log.dat", "old");
+    std::error_code linked;
+    fs::create_symlink(dir_ / "real" / "log.dat", dir_ / "link.dat", linked);
+    if (linked)
+        GTEST_SKIP() << "no symbolic links here: " << linked.message();
+    ASSERT_TRUE(Write(dir_ / "link.dat", "new").ok);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.dat"));
+    EXPECT_EQ(ReadText(dir_ / "real" / "log.dat"), "<new>");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "fuzz_regression.h"
 #include "write_fault.h"
 
@@ -16,6 +17,8 @@ namespace th {
 namespace {
 
 namespace fs = std::filesystem;
+
+using filetest::NewFileText;
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -143,8 +146,13 @@ TEST_F(IniFileTest, WritesChangeOnlyWhatTheyMust)
             "[A]\nK=x y z\n"},
         {"value without newline at end", "[A]\nK=1", "A", "K", "2", "[A]\nK=2"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AfterWrite(c.before, c.section, c.key, c.value), c.after) << c.name;
+    // A text without a line end takes the system's.
+    for (const auto& c : cases) {
+        const bool ended = c.before.find('\n') != std::string::npos;
+        EXPECT_EQ(
+            AfterWrite(c.before, c.section, c.key, c.value), ended ? c.after : NewFileText(c.after))
+            << c.name;
+    }
 }
 
 // Every write edits the text and the index of keys together: after each one, the index must
@@ -233,7 +241,7 @@ TEST_F(IniFileTest, SavingCreatesTheFileAndLeavesNoTemporary)
     EXPECT_EQ(ini.Text(), "");
     ASSERT_TRUE(ini.WriteInteger("Comm", "Port", 3));
     ASSERT_TRUE(ini.Save());
-    EXPECT_EQ(Contents(), "[Comm]\nPort=3\n");
+    EXPECT_EQ(Contents(), NewFileText("[Comm]\nPort=3\n"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 

@@ -221,9 +221,8 @@ TEST(LogfileTextExport, FullStoreMatchesFormulasLineForLine)
     const auto path = dir / "all.csv";
     ASSERT_TRUE(WriteTextExport(path, store, {0, kFrames}, settings, offset).ok);
 
-    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
-    text << in.rdbuf();
+    text << std::ifstream(path, std::ios::binary).rdbuf();
     const std::string all = text.str();
     EXPECT_EQ(all.find('\r'), std::string::npos);
     std::size_t at = all.find('\n') + 1;

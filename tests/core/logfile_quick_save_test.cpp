@@ -109,7 +109,8 @@ TEST_F(LogfileQuickSave, FileNameRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(QuickSaveFileName(c.pattern, c.serial), c.name) << c.pattern;
-    EXPECT_EQ(ResolveQuickSaveName("QuickSave", "/prog"), "/prog/QuickSave.dat");
+    EXPECT_EQ(ResolveQuickSaveName("QuickSave", "/prog"),
+        (std::filesystem::path("/prog") / "QuickSave.dat").string());
     EXPECT_EQ(ResolveQuickSaveName("quicksave", "/prog"), "quicksave");
 }
 

@@ -1,4 +1,5 @@
 #include "file_bytes.h"
+#include "logfile_save_fixture.h"
 
 #include "logfile/header_compose.h"
 #include "logfile/load_command.h"
@@ -9,13 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace th {
@@ -23,31 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir()
-        : path_(fs::temp_directory_path()
-            / ("th_logfile_" + std::to_string(::getpid()) + "_"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, ec);
-        fs::remove_all(path_, ec);
-    }
-    [[nodiscard]] fs::path operator/(const std::string& name) const { return path_ / name; }
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 using filetest::ReadAll;
 using filetest::WriteAll;
+using logtest::Fixture;
+using logtest::Store;
+using logtest::TempDir;
 
 // Records whose every byte names its record and position, so a shift or mix-up shows.
 std::vector<std::uint8_t> NumberedRecords(std::size_t count)
@@ -57,23 +35,6 @@ std::vector<std::uint8_t> NumberedRecords(std::size_t count)
         store[i] = static_cast<std::uint8_t>(i / 128 * 7 + i % 128);
     return store;
 }
-
-std::vector<std::uint8_t> Store()
-{
-    return std::vector<std::uint8_t>(kLogStoreBytes, 0xEE);
-}
-
-struct Fixture {
-    Settings settings;
-    LogFileState state;
-    std::vector<std::uint8_t> store = Store();
-    std::size_t frameCount = 0;
-
-    [[nodiscard]] SaveSources Sources(CalibrationReader reader = {}) const
-    {
-        return SaveSources{store, frameCount, settings, 1234, std::move(reader)};
-    }
-};
 
 CalibrationReader PatternReader()
 {
@@ -487,45 +448,6 @@ TEST(LogfileWriteFailure, MissingFolderReportsNameAndReason)
     EXPECT_EQ(result.fileName, path.string());
     EXPECT_EQ(result.reason, "No such file or directory");
     EXPECT_EQ(f.state.currentLogName, "No LogFile") << "a failed save is not a saved log";
-}
-
-TEST(LogfileWriteFailure, ReadOnlyFolder)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    TempDir dir;
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    Fixture f;
-    f.frameCount = 2;
-    const WriteResult result
-        = SaveLog(dir / "a.dat", SaveFileType::Csv, {0, 2}, 0.0f, f.state, f.Sources());
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.reason, "Permission denied");
-}
-
-// A disk that fills up mid-write, through the file size limit: the old file stays whole and
-// no temporary file is left.
-TEST(LogfileWriteFailure, FullDiskKeepsTheOldFile)
-{
-    TempDir dir;
-    const auto path = dir / "full.dat";
-    WriteAll(path, {1, 2, 3});
-    Fixture f;
-    f.frameCount = 1000;
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 20000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const WriteResult result
-        = SaveLog(path, SaveFileType::Dat, {0, 1000}, 0.0f, f.state, f.Sources());
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.reason, "File too large");
-    EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_FALSE(fs::exists(dir / "full.dat.tmp"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "write_fault.h"
 
 #include "settings/settings_file.h"
@@ -17,6 +18,8 @@ namespace th {
 namespace {
 
 namespace fs = std::filesystem;
+
+using filetest::NewFileText;
 
 std::string ReadAll(const fs::path& path)
 {
@@ -92,8 +95,9 @@ TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaults)
 
     EXPECT_TRUE(File().Write(settings));
     const std::string text = Contents();
-    EXPECT_NE(text.find("\nBarometer=101.300003051758\n"), std::string::npos);
-    EXPECT_NE(text.find("\nECMReferenceVoltage=4.94999980926514\n"), std::string::npos);
+    EXPECT_NE(text.find(NewFileText("\nBarometer=101.300003051758\n")), std::string::npos);
+    EXPECT_NE(
+        text.find(NewFileText("\nECMReferenceVoltage=4.94999980926514\n")), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, OutOfRangeValuesAreMendedAndWrittenBackMended)
@@ -188,7 +192,7 @@ TEST_F(SettingsFileTest, EveryKeyReachesItsOwnField)
     // Names, order and values of the full write, checked against a file made by hand.
     fs::remove(Path());
     ASSERT_TRUE(File().Write(s));
-    EXPECT_EQ(Contents(), Fixture("settings_full_write.ini"));
+    EXPECT_EQ(Contents(), NewFileText(Fixture("settings_full_write.ini")));
 }
 
 TEST_F(SettingsFileTest, FullWriteKeepsEveryOtherLineByteForByte)
@@ -278,7 +282,8 @@ TEST_F(SettingsFileTest, LargestFloatsSurviveAWriteAndARead)
     settings.knockWarningThreshold = std::numeric_limits<float>::denorm_min();
     ASSERT_TRUE(File().Write(settings));
     // The 15-digit form lies just above the largest float and rounds back to it.
-    EXPECT_NE(Contents().find("\nVehicleSpeedScale=3.40282346638529e+38\n"), std::string::npos);
+    EXPECT_NE(Contents().find(NewFileText("\nVehicleSpeedScale=3.40282346638529e+38\n")),
+        std::string::npos);
     Settings again;
     SettingsState state;
     ASSERT_TRUE(File().Read(again, true, state));
@@ -292,6 +297,8 @@ TEST_F(SettingsFileTest, ReplacedFileKeepsItsPermissions)
     Put("[Data]\nBarometer=95\n");
     const auto mode = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(Path(), mode);
+    if (fs::status(Path()).permissions() != mode)
+        GTEST_SKIP() << "this file system keeps no permission bits";
     ASSERT_TRUE(File().Write(Settings{}));
     EXPECT_EQ(fs::status(Path()).permissions(), mode);
     EXPECT_NE(Contents().find("Barometer=101.300003051758"), std::string::npos);
@@ -344,7 +351,7 @@ TEST_F(SettingsFileTest, PartialWritesStoreOnlyTheirKeys)
     for (const auto& c : cases) {
         fs::remove(Path());
         ASSERT_TRUE((File().*c.write)(settings));
-        EXPECT_EQ(Contents(), c.text);
+        EXPECT_EQ(Contents(), NewFileText(c.text));
     }
 }
 

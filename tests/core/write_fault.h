@@ -3,8 +3,8 @@
 #include "base/atomic_file_seam.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 namespace th {
 
@@ -12,13 +12,13 @@ namespace th {
 // target, as a full disk or a yanked stick would make it fail.
 class FailingMoveIntoPlace {
 public:
-    FailingMoveIntoPlace() { SetMoveIntoPlaceStep(&Fail); }
-    ~FailingMoveIntoPlace() { SetMoveIntoPlaceStep(nullptr); }
+    FailingMoveIntoPlace() { SetBeforeMoveIntoPlace(&Fail); }
+    ~FailingMoveIntoPlace() { SetBeforeMoveIntoPlace(nullptr); }
     FailingMoveIntoPlace(const FailingMoveIntoPlace&) = delete;
     FailingMoveIntoPlace& operator=(const FailingMoveIntoPlace&) = delete;
 
 private:
-    static int Fail(int, const char*, const char*, WriteMode) { return EIO; }
+    static int Fail(const std::filesystem::path&) { return EIO; }
 };
 
 // While it lives, the next write finds its target's name taken just before it moves its file
@@ -29,24 +29,20 @@ public:
     TargetAppearsOnce()
     {
         pending_ = true;
-        SetMoveIntoPlaceStep(&Appear);
+        SetBeforeMoveIntoPlace(&Appear);
     }
-    ~TargetAppearsOnce() { SetMoveIntoPlaceStep(nullptr); }
+    ~TargetAppearsOnce() { SetBeforeMoveIntoPlace(nullptr); }
     TargetAppearsOnce(const TargetAppearsOnce&) = delete;
     TargetAppearsOnce& operator=(const TargetAppearsOnce&) = delete;
 
 private:
-    static int Appear(int folder, const char* temp, const char* name, WriteMode mode)
+    static int Appear(const std::filesystem::path& target)
     {
-        if (pending_) {
-            pending_ = false;
-            const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                (void)!::write(fd, "theirs", 6);
-                ::close(fd);
-            }
-        }
-        return SystemMoveIntoPlace(folder, temp, name, mode);
+        std::error_code ec;
+        if (pending_ && !std::filesystem::exists(target, ec))
+            std::ofstream(target, std::ios::binary) << "theirs";
+        pending_ = false;
+        return 0;
     }
     static inline bool pending_ = false;
 };
