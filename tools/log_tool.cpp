@@ -287,7 +287,9 @@ std::optional<int> ReadToolSettings(const ExportArgs& args, Settings& settings, 
         if (console.empty() || !fs::is_regular_file(console, ec))
             return std::nullopt;
         SettingsState state;
-        (void)SettingsFile(console).Read(settings, true, state);
+        if (!SettingsFile(console).Read(settings, true, state))
+            err << "tallyhawk-log: warning: cannot read settings file " << console.string()
+                << ", the defaults are used\n";
         return std::nullopt;
     }
     const fs::path path(*args.settings);
