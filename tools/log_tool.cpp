@@ -12,6 +12,7 @@
 #include "logger_commands.h"
 #include "settings/settings_file.h"
 #include "tool_errors.h"
+#include "tool_settings.h"
 
 #include <algorithm>
 #include <array>
@@ -64,8 +65,9 @@ stored with it, the number of frame records and the duration from the frame time
 
 Writes the same text export as the console's Save as CSV after loading the log: twelve
 columns per frame, times counted from the first frame of the log.
-The conversions use the settings of INI (the console's settings file; defaults without it),
-then the analog configuration stored in the log, as loading the log in the console does.
+The conversions use the settings of INI (without --settings, the console's settings file
+when there is one, see below; else the defaults), then the analog configuration stored in
+the log, as loading the log in the console does.
 --from N and --to M choose frames N up to M-1 (default: all frames).
 )"},
     {"convert-xdl", R"(Usage: tallyhawk-log convert-xdl FILE.xdl OUT.dat
@@ -279,10 +281,18 @@ std::optional<std::string> ParseExportArgs(
 
 std::optional<int> ReadToolSettings(const ExportArgs& args, Settings& settings, std::ostream& err)
 {
-    if (!args.settings)
-        return std::nullopt;
-    const fs::path path(*args.settings);
     std::error_code ec;
+    if (!args.settings) {
+        const fs::path console = ConsoleSettingsPath();
+        if (console.empty() || !fs::is_regular_file(console, ec))
+            return std::nullopt;
+        SettingsState state;
+        if (!SettingsFile(console).Read(settings, true, state))
+            err << "tallyhawk-log: warning: cannot read settings file " << console.string()
+                << ", the defaults are used\n";
+        return std::nullopt;
+    }
+    const fs::path path(*args.settings);
     if (!fs::is_regular_file(path, ec))
         return InputError(err, "settings file " + path.string() + " not found");
     SettingsState state;
@@ -351,7 +361,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return UsageError(err, "no command given");
     const std::string_view command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage;
+        out << kUsage << '\n' << SettingsHelpLine();
         return kExitOk;
     }
     const auto help = kCommandHelp.find(command);
@@ -360,6 +370,8 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     const auto rest = args.subspan(1);
     if (WantsHelp(rest)) {
         out << help->second;
+        if (command == "export")
+            out << '\n' << SettingsHelpLine();
         return kExitOk;
     }
     if (command == "info")

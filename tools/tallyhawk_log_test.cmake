@@ -97,6 +97,24 @@ if(NOT count EQUAL 2 OR NOT only MATCHES "^0.05 , 1025.00 , ")
   message(FATAL_ERROR "range export wrong: ${lines}")
 endif()
 
+# Without --settings, export reads the console's settings file beside the programs (a copy of
+# the tool stands beside one here), and --help names that file.
+file(MAKE_DIRECTORY ${WORK}/beside)
+file(COPY_FILE ${TOOL} ${WORK}/beside/tallyhawk-log)
+file(CHMOD ${WORK}/beside/tallyhawk-log PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+file(COPY_FILE ${DATA}/settings_full_write.ini ${WORK}/beside/tallyhawk-console.INI)
+set(built_tool ${TOOL})
+set(TOOL ${WORK}/beside/tallyhawk-log)
+run(0 --help)
+expect_contains("${OUT}" "${WORK}/beside/tallyhawk-console.INI\n")
+run(0 export ${DATA}/logfile_cal3.dat ${WORK}/beside.csv)
+file(READ ${WORK}/all.csv with_settings)
+file(READ ${WORK}/beside.csv beside)
+if(NOT beside STREQUAL with_settings)
+  message(FATAL_ERROR "export without --settings did not use the file beside the tool")
+endif()
+set(TOOL ${built_tool})
+
 # convert-xdl, then the converted log reads back: 2 whole records and the cut one.
 run(0 convert-xdl ${DATA}/logfile_cut.xdl ${WORK}/xdlfile.dat)
 file(SIZE ${WORK}/xdlfile.dat size)

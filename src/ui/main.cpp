@@ -1,20 +1,38 @@
 #include "platform/display_socket.h"
+#include "settings/settings_location.h"
 #include "ui/console_app.h"
+#include "ui/file_chooser.h"
 #include "ui/flasher_controller.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 
 namespace {
 
+// The settings live beside the program, named after it with the extension ".INI"; where that
+// folder cannot be written (an installed console), in the user's configuration folder.
+QString defaultSettingsPath()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString beside = program.absolutePath() + QLatin1Char('/') + program.completeBaseName()
+        + QStringLiteral(".INI");
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const std::filesystem::path chosen = th::ChooseSettingsPath(
+        th::ToFsPath(beside), QFileInfo(program.absolutePath()).isWritable(), th::ToFsPath(config));
+    return QFile::decodeName(QByteArray::fromStdString(chosen.string()));
+}
+
 th::ConsoleOptions parseOptions(const QApplication& app, QString& replayFile)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tallyhawk Console"));
+    parser.setApplicationDescription(QStringLiteral("Tallyhawk Console\n\nSettings file: %1")
+                                         .arg(QDir::toNativeSeparators(defaultSettingsPath())));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
         QStringLiteral("Use this serial device for the logger."), QStringLiteral("DEVICE"));
@@ -35,14 +53,6 @@ th::ConsoleOptions parseOptions(const QApplication& app, QString& replayFile)
     bool numbered = false;
     const int page = parser.value(tunePage).toInt(&numbered);
     return {parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
-}
-
-// The settings live beside the program, named after it with the extension ".INI".
-QString defaultSettingsPath()
-{
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    return program.absolutePath() + QLatin1Char('/') + program.completeBaseName()
-        + QStringLiteral(".INI");
 }
 
 } // namespace
@@ -66,8 +76,11 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    if (options.settings.isEmpty())
+    if (options.settings.isEmpty()) {
         options.settings = defaultSettingsPath();
+        // The settings writer makes the file, not the folders above it.
+        (void)QDir().mkpath(QFileInfo(options.settings).absolutePath());
+    }
     th::ConsoleApp console(options, std::move(replay.log));
     (void)th::FlasherController::DeployBesideConsole();
     console.window().show();

@@ -1,0 +1,59 @@
+#include "tool_settings.h"
+
+#include "settings/settings_location.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace th::log_tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ProgramFolder()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
+bool Writable(const fs::path& folder)
+{
+#ifdef _WIN32
+    (void)folder;
+    return true; // a Windows copy keeps its settings beside itself
+#else
+    return ::access(folder.c_str(), W_OK) == 0;
+#endif
+}
+
+} // namespace
+
+fs::path ConsoleSettingsPath()
+{
+    const fs::path folder = ProgramFolder();
+    if (folder.empty())
+        return {};
+    fs::path config = XdgConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!config.empty())
+        config /= kConsoleConfigFolder;
+    return ChooseSettingsPath(folder / kConsoleSettingsName, Writable(folder), config);
+}
+
+std::string SettingsHelpLine()
+{
+    const fs::path path = ConsoleSettingsPath();
+    if (path.empty())
+        return "Settings: export reads only a file given with --settings.\n";
+    std::error_code ec;
+    const bool present = fs::is_regular_file(path, ec);
+    return "Settings: without --settings, export reads the console's settings file\n  "
+        + path.string() + (present ? "\n" : "\n(not present now: the defaults are used)\n");
+}
+
+} // namespace th::log_tool
