@@ -110,7 +110,7 @@ std::string AccessText(const PortFinding& finding)
             return "busy: held by " + HolderList(finding.holders) + ". Close that program.";
         return "busy: in use by another program. Close it and try again.";
     case OpenOutcome::Missing:
-        return "gone: the device went away (unplugged?).";
+        return "no such device now (unplugged?).";
     case OpenOutcome::Failed:
         break;
     }
@@ -157,7 +157,7 @@ std::string CauseOf(const PortFinding& finding)
             + (finding.holders.empty() ? " in use by another program"
                                        : " in use by " + finding.holders.front());
     case PortVerdict::Missing:
-        return path + " went away";
+        return path + " is not there";
     case PortVerdict::OpenFailed:
         return "cannot open " + path;
     case PortVerdict::Answered:

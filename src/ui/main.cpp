@@ -1,4 +1,5 @@
 #include "platform/display_socket.h"
+#include "sim/sim_arguments.h"
 #include "ui/console_app.h"
 #include "ui/flasher_controller.h"
 
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -29,12 +33,27 @@ th::ConsoleOptions parseOptions(const QApplication& app, QString& replayFile)
     const QCommandLineOption replay(QStringLiteral("replay"),
         QStringLiteral("Serve this saved log from the built-in logger, at its own pace."),
         QStringLiteral("FILE.dat"));
-    parser.addOptions({port, demo, settings, tunePage, replay});
+    const QCommandLineOption speed(QStringLiteral("speed"),
+        QStringLiteral("Replay X times as fast (0.01 to 100, default 1)."), QStringLiteral("X"));
+    const QCommandLineOption loop(
+        QStringLiteral("loop"), QStringLiteral("Start the replay again after its last frame."));
+    parser.addOptions({port, demo, settings, tunePage, replay, speed, loop});
     parser.process(app);
     replayFile = parser.value(replay);
     bool numbered = false;
     const int page = parser.value(tunePage).toInt(&numbered);
-    return {parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
+    th::ConsoleOptions options{
+        parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
+    const std::optional<std::string> speedText = parser.isSet(speed)
+        ? std::optional<std::string>(parser.value(speed).toStdString())
+        : std::nullopt;
+    const std::string wrong = th::applyReplayPace(
+        parser.isSet(replay), speedText, parser.isSet(loop), options.replayPace);
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "tallyhawk-console: %s\n", wrong.c_str());
+        std::exit(2);
+    }
+    return options;
 }
 
 // The settings live beside the program, named after it with the extension ".INI".

@@ -1,3 +1,7 @@
+#include "fake_port.h"
+#include "quiet_view.h"
+
+#include "app/console_core.h"
 #include "link/port_doctor.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +100,35 @@ TEST(PortDoctor, TheFirstCandidateThatWillNotOpenIsTheCauseAndTheLinksOwnPortIsL
     request.comm.autoPort = false;
     request.comm.port = 6;
     EXPECT_EQ(LikelyCause(CheckPorts(devices, request, system)), "no serial device number 7");
+}
+
+TEST(PortDoctor, F8WithoutALoggerNamesTheCauseInPanel3ForAFewSeconds)
+{
+    VirtualClock clock;
+    NullEventPump pump;
+    linktest::FakePort port{clock, pump};
+    port.devices = {kFtdi};
+    port.unopenable = {1};
+    linktest::RecordingShell shell;
+    linktest::QuietSessionView view;
+    linktest::QuietSound sound;
+    ConsoleCore core({port, clock, shell, sound, view}, "no_logger_cause.INI");
+    FakeSystem system;
+    system.open = {OpenOutcome::PermissionDenied, "Permission denied"};
+    core.link.setPortInspector(&system);
+    constexpr int kReviewPanel = static_cast<int>(StatusPanel::ReviewPosition);
+
+    core.session.MonitorCommand();
+    EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
+    EXPECT_EQ(shell.panels[kReviewPanel], "permission denied on /dev/ttyUSB0");
+    for (std::uint32_t ms = 0; ms + 55 < Link::kNoLoggerCauseMs; ms += 55) {
+        core.link.PollLogger();
+        clock.advance(55);
+    }
+    EXPECT_EQ(shell.panels[kReviewPanel], "permission denied on /dev/ttyUSB0");
+    clock.advance(55);
+    core.link.PollLogger();
+    EXPECT_EQ(shell.panels[kReviewPanel], "") << "gone after a few seconds";
 }
 
 } // namespace
