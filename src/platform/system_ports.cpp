@@ -122,7 +122,10 @@ OpenCheck SystemPortInspector::tryOpen(const std::string& path)
 std::string SystemPortInspector::owningGroup(const std::string& path)
 {
     struct stat info { };
-    if (::stat(path.c_str(), &info) != 0)
+    // Joining the group helps only where it may read and write; root's group is no advice.
+    constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
+    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & kGroupReadWrite) != kGroupReadWrite
+        || info.st_gid == 0)
         return {};
     const group* owner = ::getgrgid(info.st_gid);
     return owner != nullptr ? std::string(owner->gr_name) : std::string();
