@@ -46,15 +46,14 @@ bool toFrameType(const std::string& text, SimOptions& options)
 }
 
 // A replay speed: a plain decimal number from 0.01 to 100.
-bool toSpeed(const std::string& text, SimOptions& options)
+std::optional<double> toSpeed(const std::string& text)
 {
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
     if (ec != std::errc{} || ptr != end || !(value >= kMinSpeed && value <= kMaxSpeed))
-        return false;
-    options.replay.speed = value;
-    return true;
+        return std::nullopt;
+    return value;
 }
 
 // Block counts of the stored logs, separated by commas; "0" leaves the memory empty.
@@ -95,7 +94,7 @@ bool applyFlag(const std::string& name, SimArguments& out)
     else if (name == "--bad-readback")
         o.badReadback = true;
     else if (name == "--loop")
-        o.replay.loop = true;
+        out.loop = true;
     else
         return false;
     return true;
@@ -123,7 +122,7 @@ bool applyValue(const std::string& name, const std::string& value, SimArguments&
     else if (name == "--replay" && !value.empty())
         out.replayPath = value;
     else if (name == "--speed")
-        return toSpeed(value, o);
+        out.speed = value;
     else
         return false;
     return true;
@@ -155,7 +154,21 @@ SimArguments parseSimArguments(const std::vector<std::string>& args)
         }
         ++i;
     }
+    out.error = applyReplayPace(!out.replayPath.empty(), out.speed, out.loop, out.options.replay);
     return out;
+}
+
+std::string applyReplayPace(
+    bool replaying, const std::optional<std::string>& speed, bool loop, ReplaySettings& replay)
+{
+    if (!replaying && (speed || loop))
+        return std::string(speed ? "--speed" : "--loop") + " needs --replay FILE.dat";
+    const std::optional<double> value = speed ? toSpeed(*speed) : replay.speed;
+    if (!value)
+        return "--speed needs a number from 0.01 to 100, not \"" + *speed + "\"";
+    replay.speed = *value;
+    replay.loop = loop;
+    return {};
 }
 
 std::string simUsage()

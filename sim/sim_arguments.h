@@ -2,6 +2,7 @@
 
 #include "sim/sim_options.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,20 @@ namespace th {
 struct SimArguments {
     SimOptions options;
     std::string replayPath; // --replay: the log to load into options.replay
+    // --speed and --loop as given; applyReplayPace puts them into options.replay.
+    std::optional<std::string> speed;
+    bool loop = false;
     bool help = false;
     std::string error; // empty when the command line was understood
 };
 
 [[nodiscard]] SimArguments parseSimArguments(const std::vector<std::string>& args);
+
+// The replay's pace, shared with the console's command line: --speed X (nothing: not given)
+// and --loop, both meaningless without a log to replay. Empty when they fit; otherwise what
+// is wrong, and the settings are left as they were.
+[[nodiscard]] std::string applyReplayPace(
+    bool replaying, const std::optional<std::string>& speed, bool loop, ReplaySettings& replay);
 [[nodiscard]] std::string simUsage();
 
 } // namespace th

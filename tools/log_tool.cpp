@@ -10,6 +10,7 @@
 #include "logfile/text_export.h"
 #include "logfile/xdl_converter.h"
 #include "logger_commands.h"
+#include "ports_command.h"
 #include "settings/settings_file.h"
 #include "tool_errors.h"
 #include "tool_settings.h"
@@ -49,6 +50,8 @@ Commands:
   logs --port DEVICE               the directory of the logs the logger recorded itself
   download --port DEVICE [--out DIR]
                                    downloads those logs into log files, never replacing one
+  ports [--probe] [--port DEVICE]  the serial devices, whether the console would try each and
+                                   whether this user can open it, and what to do when not
 
 Run "tallyhawk-log COMMAND --help" for one command.
 Exit status: 0 done, 1 bad input (unreadable or broken file, write failure, a logger that
@@ -85,6 +88,7 @@ as a calibration file. Fails when the log holds no complete calibration block.
     {"cal-write", kCalWriteHelp},
     {"logs", kLogsHelp},
     {"download", kDownloadHelp},
+    {"ports", kPortsHelp},
 };
 
 struct Log {
@@ -392,6 +396,8 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return LogsCommand(rest, out, err);
     if (command == "download")
         return DownloadCommand(rest, out, err);
+    if (command == "ports")
+        return PortsCommand(rest, out, err);
     return ExtractCal(rest, err);
 }
 

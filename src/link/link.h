@@ -8,6 +8,7 @@
 #include "link/link_state.h"
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
+#include "link/port_doctor.h"
 #include "link/port_hold.h"
 #include "link/protocol.h"
 #include "link/reply_route.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -113,6 +115,19 @@ public:
     // With automatic selection at start-up: is the logger's device present? See port_discovery.
     bool StartupDeviceCheck();
 
+    // The port check (link_port_check.cpp): only where the port is a real serial device.
+    void setPortInspector(PortInspector* inspector) { inspector_ = inspector; }
+    // Every device with its verdict, never probed: a probe would open the link's port behind
+    // its back. Nothing when there is no serial device to check (the built-in logger).
+    [[nodiscard]] std::optional<PortReport> CheckPorts();
+    // The report as the console's port check window shows it.
+    [[nodiscard]] std::string PortCheckText();
+    // The Monitor command found no logger: its likely cause is kept for kNoLoggerCauseMs.
+    void explainNoLogger();
+    // That cause while it is to be shown.
+    [[nodiscard]] std::optional<std::string_view> noLoggerCause() const;
+    static constexpr std::uint32_t kNoLoggerCauseMs = 4000;
+
 private:
     bool polling() const { return IsPolling(hooks_.mode()); }
     // Leaves a command for the polling loop; a command it replaces is reported refused.
@@ -183,6 +198,9 @@ private:
     std::uint32_t stepGeneration_ = 0;
     CalibrationReadJob connectRead_{state_.connectCalibration};
     bool connectReading_ = false;
+    PortInspector* inspector_ = nullptr;
+    std::string noLoggerCause_;
+    std::optional<std::uint32_t> noLoggerCauseUntil_;
 };
 
 } // namespace th

@@ -66,6 +66,8 @@ void Session::MonitorCommand()
         return;
     case PortResult::NoLogger:
         NoLoggerSignal(parts_.shell);
+        link_->explainNoLogger();
+        showReviewPanel();
         return;
     }
     int ringFill = link_->state().ringFill;
@@ -232,11 +234,22 @@ void Session::statusTexts()
 {
     panelText_.assign(parts_.recorder.StatusText(logFileName_));
     parts_.shell.setStatusText(StatusPanel::LogState, panelText_);
-    if (const auto position
-        = parts_.charts.ReviewPositionText(mode(), parts_.store.RecordCount())) {
+    showReviewPanel();
+}
+
+void Session::showReviewPanel()
+{
+    // Why F8 found no logger stands in the review position's place for a few seconds.
+    const auto cause = link_ != nullptr ? link_->noLoggerCause() : std::nullopt;
+    const auto position
+        = cause ? cause : parts_.charts.ReviewPositionText(mode(), parts_.store.RecordCount());
+    if (position) {
         panelText_.assign(*position);
         parts_.shell.setStatusText(StatusPanel::ReviewPosition, panelText_);
+    } else if (causeShown_) {
+        parts_.shell.setStatusText(StatusPanel::ReviewPosition, {});
     }
+    causeShown_ = cause.has_value();
 }
 
 void Session::buttonStates()

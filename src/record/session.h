@@ -111,6 +111,8 @@ public:
 private:
     void showFrame(const std::uint8_t* frame);
     void showBarometerHint();
+    // Panel 3: the review position, or for a while the cause of a failed F8.
+    void showReviewPanel();
 
     Parts parts_;
     Link* link_ = nullptr;
@@ -122,6 +124,7 @@ private:
     std::string elapsedText_;
     std::array<char, 16> barometerDigits_{};
     std::string barometerHint_;
+    bool causeShown_ = false;
 };
 
 } // namespace th

@@ -92,6 +92,11 @@ QWidget* ConfigPage::buildPortGroup()
     grid->addWidget(new QLabel(QStringLiteral("Graph Skip"), box), 4, 0);
     grid->addWidget(Num_GraphSkip_, 4, 1);
     grid->addWidget(cbAutoConnect_, 5, 0, 1, 2);
+    // Below the group's own controls, so they keep their places.
+    portCheck_ = new QPushButton(QStringLiteral("Port check"), box);
+    portCheck_->setObjectName(QStringLiteral("btnPortCheck"));
+    portCheck_->setFocusPolicy(Qt::TabFocus);
+    grid->addWidget(portCheck_, 6, 0, 1, 2);
 
     connect(cbAutoPort_, &QCheckBox::clicked, this, &ConfigPage::autoPortClicked);
     connect(cbAutoConnect_, &QCheckBox::clicked, this, &ConfigPage::autoConnectClicked);

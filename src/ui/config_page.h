@@ -47,6 +47,7 @@ public:
     LogMemoryGroup* logMemoryGroup() const { return logMemory_; }
     QPushButton* glancerOptionsButton() const { return bGLC_Option_; }
     QPushButton* adjustButton() const { return adjust_; }
+    QPushButton* portCheckButton() const { return portCheck_; }
 
 signals:
     void autoPortClicked(bool on);
@@ -69,6 +70,7 @@ private:
     QSpinBox* CSpinEdit1_ = nullptr;
     QLabel* portDevice_ = nullptr;
     QCheckBox* cbAutoConnect_ = nullptr;
+    QPushButton* portCheck_ = nullptr;
     QSpinBox* NumIO_FrameRate_ = nullptr;
     QSpinBox* Num_GraphSkip_ = nullptr;
     std::array<QComboBox*, 5> cbAnalog_{};

@@ -29,6 +29,7 @@ std::unique_ptr<SerialPort> makePort(const ConsoleOptions& options,
 {
     if (options.demo || replay) {
         SimOptions sim;
+        sim.replay = options.replayPace;
         sim.replay.log = std::move(replay);
         return std::make_unique<SimSerialPort>(sim, clock, pump);
     }
@@ -55,6 +56,10 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .filePath(QStringLiteral("recovery"))
             .toStdString());
+    if (dynamic_cast<SimSerialPort*>(port_.get()) == nullptr) {
+        inspector_ = std::make_unique<SystemPortInspector>();
+        core_->link.setPortInspector(inspector_.get());
+    }
     controller_.attach(*core_);
     QObject::connect(&quitSignals_, &QuitSignals::quitRequested, &controller_,
         &ConsoleController::quitRequested);

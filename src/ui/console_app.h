@@ -2,6 +2,7 @@
 
 #include "platform/qt_clock.h"
 #include "platform/quit_signals.h"
+#include "platform/system_ports.h"
 #include "platform/tone_player.h"
 #include "platform/wav_player.h"
 #include "ui/console_controller.h"
@@ -28,6 +29,7 @@ struct ConsoleOptions {
     QString settings; // the settings file
     bool demo = false; // the built-in simulated logger
     int tunePage = -1; // 0..4: the tune window opens on this page once a calibration is held
+    ReplaySettings replayPace{}; // speed and loop of a replay; its log is given apart
 };
 
 // The whole program: the few state objects, created in order and owned for the run.
@@ -57,6 +59,8 @@ private:
     QuitSignals quitSignals_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;
+    // The port check's view of the system; none with the built-in logger.
+    std::unique_ptr<SystemPortInspector> inspector_;
     std::unique_ptr<FlasherController> flasher_;
     std::unique_ptr<TuneController> tune_;
     std::unique_ptr<OnboardLogsController> onboardLogs_;

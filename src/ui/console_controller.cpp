@@ -16,6 +16,7 @@
 #include "ui/log_file_group.h"
 #include "ui/main_window.h"
 #include "ui/page_wiring.h"
+#include "ui/port_check_window.h"
 #include "ui/trouble_codes_page.h"
 #include "widgets/accessible_widgets.h"
 
@@ -124,6 +125,9 @@ void ConsoleController::connectButtons()
         &ChildWindows::openAnalogAdjust);
     connect(window_.helpPage()->aboutButton(), &QPushButton::clicked, windows_,
         &ChildWindows::openAbout);
+    portCheck_ = new PortCheckWindow([this] { return core_->link.PortCheckText(); }, &window_);
+    connect(configPage_->portCheckButton(), &QPushButton::clicked, portCheck_,
+        &PortCheckWindow::showReport);
     window_.setCloseGate([this] { return closeRequested(); });
     // A quit that did not come through the window (the session ending) still writes settings.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [commands] { (void)commands->Shutdown(); });

@@ -17,6 +17,7 @@ class GraphPage;
 class LogFileController;
 class MainWindow;
 class ChildWindows;
+class PortCheckWindow;
 class TroubleCodesPage;
 struct ConsoleCore;
 
@@ -56,6 +57,7 @@ public:
     GaugePage* gaugePage() const { return gaugePage_; }
     LogFileController* logFiles() const { return logFiles_; }
     ChildWindows* childWindows() const { return windows_; }
+    PortCheckWindow* portCheckWindow() const { return portCheck_; }
     // The tune window tells the key table when it is active and when its map editor has the
     // focus.
     void setTuneWindow(const QWidget* tuneWindow, const QWidget* mapEditor)
@@ -89,6 +91,7 @@ private:
     GaugePage* gaugePage_ = nullptr;
     LogFileController* logFiles_ = nullptr;
     ChildWindows* windows_ = nullptr;
+    PortCheckWindow* portCheck_ = nullptr;
     const QWidget* tuneWindow_ = nullptr;
     const QWidget* tuneMap_ = nullptr;
     QTimer timer500_;

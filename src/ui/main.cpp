@@ -1,5 +1,6 @@
 #include "platform/display_socket.h"
 #include "settings/settings_location.h"
+#include "sim/sim_arguments.h"
 #include "ui/console_app.h"
 #include "ui/file_chooser.h"
 #include "ui/flasher_controller.h"
@@ -12,6 +13,9 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -47,12 +51,27 @@ th::ConsoleOptions parseOptions(const QApplication& app, QString& replayFile)
     const QCommandLineOption replay(QStringLiteral("replay"),
         QStringLiteral("Serve this saved log from the built-in logger, at its own pace."),
         QStringLiteral("FILE.dat"));
-    parser.addOptions({port, demo, settings, tunePage, replay});
+    const QCommandLineOption speed(QStringLiteral("speed"),
+        QStringLiteral("Replay X times as fast (0.01 to 100, default 1)."), QStringLiteral("X"));
+    const QCommandLineOption loop(
+        QStringLiteral("loop"), QStringLiteral("Start the replay again after its last frame."));
+    parser.addOptions({port, demo, settings, tunePage, replay, speed, loop});
     parser.process(app);
     replayFile = parser.value(replay);
     bool numbered = false;
     const int page = parser.value(tunePage).toInt(&numbered);
-    return {parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
+    th::ConsoleOptions options{
+        parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
+    const std::optional<std::string> speedText = parser.isSet(speed)
+        ? std::optional<std::string>(parser.value(speed).toStdString())
+        : std::nullopt;
+    const std::string wrong = th::applyReplayPace(
+        parser.isSet(replay), speedText, parser.isSet(loop), options.replayPace);
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "tallyhawk-console: %s\n", wrong.c_str());
+        std::exit(2);
+    }
+    return options;
 }
 
 } // namespace

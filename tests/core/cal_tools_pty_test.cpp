@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -167,6 +168,31 @@ TEST_F(CalToolsOverPty, AlwaysCorruptReadBackStopsAtTheBound)
     EXPECT_EQ(noLogger.exitCode, 1) << noLogger.err;
     EXPECT_FALSE(fs::exists(path("x.bin"))) << "never a partial output file";
     EXPECT_EQ(tool("cal-read " + path("x.bin").string()).exitCode, 2);
+}
+
+TEST_F(CalToolsOverPty, PortsProbeFindsTheSimulatorAndNothingOnASilentTerminal)
+{
+    SimProcess sim({"--frame-type", "P"});
+    ASSERT_EQ(sim.device().rfind("/dev/", 0), 0u) << sim.device();
+    // A terminal whose other end never answers.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master) | ::unlockpt(master), 0);
+    const std::string silent = ::ptsname(master);
+    const ToolRun ports = tool("ports --probe --port " + sim.device() + " --port " + silent);
+    ::close(master);
+    ASSERT_EQ(ports.exitCode, 0) << ports.err;
+    const std::size_t simAt = ports.out.find("  " + sim.device() + "\n");
+    const std::size_t nullAt = ports.out.find("  " + silent + "\n");
+    ASSERT_NE(simAt, std::string::npos) << ports.out;
+    ASSERT_NE(nullAt, std::string::npos) << ports.out;
+    // The simulator holds its own terminal open; that is the line's other end, not a rival.
+    EXPECT_LT(ports.out.find("Probe: logger version 4.6, frame type 'P'", simAt), nullAt)
+        << ports.out;
+    EXPECT_NE(ports.out.find("Probe: nothing answered", nullAt), std::string::npos) << ports.out;
+    EXPECT_NE(ports.out.find("Summary: logger answered on " + sim.device()), std::string::npos)
+        << ports.out;
+    EXPECT_EQ(tool("ports --port").exitCode, 2);
 }
 
 } // namespace

@@ -221,9 +221,13 @@ TEST(SimReplayArguments, ReplaySpeedAndLoop)
     EXPECT_EQ(defaults.options.replay.speed, 1.0);
     EXPECT_FALSE(defaults.options.replay.loop);
     for (const auto& args : std::vector<std::vector<std::string>>{{"--replay"}, {"--replay", ""},
-             {"--speed", "0"}, {"--speed", "-1"}, {"--speed", "101"}, {"--speed", "fast"},
-             {"--speed", "nan"}, {"--speed", "1e1"}})
+             {"--replay", "a.dat", "--speed", "0"}, {"--replay", "a.dat", "--speed", "-1"},
+             {"--replay", "a.dat", "--speed", "101"}, {"--replay", "a.dat", "--speed", "fast"},
+             {"--replay", "a.dat", "--speed", "nan"}, {"--replay", "a.dat", "--speed", "1e1"}})
         EXPECT_NE(parseSimArguments(args).error, "") << args[0] << " " << args.back();
+    // The pace of a replay means nothing without one.
+    EXPECT_EQ(parseSimArguments({"--speed", "2"}).error, "--speed needs --replay FILE.dat");
+    EXPECT_EQ(parseSimArguments({"--loop"}).error, "--loop needs --replay FILE.dat");
 }
 
 } // namespace

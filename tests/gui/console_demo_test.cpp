@@ -4,6 +4,8 @@
 #include "ui/console_app.h"
 #include "ui/data_page_widget.h"
 #include "ui/link_indicator_panel.h"
+#include "ui/main_window.h"
+#include "ui/port_check_window.h"
 #include "ui/trouble_codes_page.h"
 #include "widgets/numeric_label.h"
 
@@ -155,6 +157,29 @@ private slots:
         QFile file(ini);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("Analog4=1"));
+    }
+
+    void portCheckAndAFailedMonitorSayWhyWithoutHoldingTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString device = dir.filePath(QStringLiteral("ttyUSB9"));
+        th::ConsoleApp console({device, dir.filePath(QStringLiteral("console.INI")), false});
+        console.window().show();
+        auto* pages = console.window().findChild<QTabWidget*>();
+        pages->setCurrentWidget(console.controller().configPage());
+        screenshot(console.window(), "config_page");
+        console.controller().configPage()->portCheckButton()->click();
+        th::PortCheckWindow* check = console.controller().portCheckWindow();
+        QVERIFY(check->isVisible());
+        QVERIFY2(!check->isModal(), "the console goes on while the report is open");
+        const QString report = check->reportText();
+        QVERIFY2(report.contains(QStringLiteral("Port 1  ") + device), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("no such device now")), qPrintable(report));
+        screenshot(*check, "port_check");
+
+        console.window().monitorButton()->click();
+        QCOMPARE(console.window().statusText(3), device + QStringLiteral(" is not there"));
+        check->close();
     }
 };
 

@@ -207,6 +207,33 @@ private slots:
             }
         }
     }
+
+    void aPaceWithoutAReplayOrABadSpeedIsAUsageError()
+    {
+        const QString console = qEnvironmentVariable("TALLYHAWK_CONSOLE");
+        QVERIFY2(!console.isEmpty(), "TALLYHAWK_CONSOLE names the console");
+        const struct {
+            QStringList args;
+            const char* says;
+        } cases[] = {
+            {{QStringLiteral("--speed"), QStringLiteral("2")}, "--speed needs --replay"},
+            {{QStringLiteral("--loop")}, "--loop needs --replay"},
+            {{QStringLiteral("--replay"), QStringLiteral("x.dat"), QStringLiteral("--speed"),
+                 QStringLiteral("fast")},
+                "--speed needs a number"},
+        };
+        for (const auto& c : cases) {
+            for (const QString& program : {SimPath(), console}) {
+                QProcess run;
+                run.start(program, c.args);
+                QVERIFY(run.waitForFinished(15000));
+                QCOMPARE(run.exitCode(), 2);
+                const QString error = QString::fromLocal8Bit(run.readAllStandardError());
+                QVERIFY2(error.contains(QLatin1String(c.says)),
+                    qPrintable(program + QStringLiteral(": ") + error));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(ReplayPtyTest)

@@ -1,0 +1,47 @@
+#include "ui/port_check_window.h"
+
+#include "ui/qt_text.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace th {
+
+PortCheckWindow::PortCheckWindow(std::function<std::string()> report, QWidget* parent)
+    : QDialog(parent)
+    , report_(std::move(report))
+{
+    setObjectName(QStringLiteral("PortCheckWindow"));
+    setWindowTitle(QStringLiteral("Port check"));
+    setModal(false);
+    text_ = new QPlainTextEdit(this);
+    text_->setReadOnly(true);
+    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text_->setMinimumSize(640, 360);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* again
+        = buttons->addButton(QStringLiteral("Check again"), QDialogButtonBox::ActionRole);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text_);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    connect(again, &QPushButton::clicked, this, &PortCheckWindow::showReport);
+}
+
+void PortCheckWindow::showReport()
+{
+    text_->setPlainText(ToQString(report_()));
+    show();
+    raise();
+    activateWindow();
+}
+
+QString PortCheckWindow::reportText() const
+{
+    return text_->toPlainText();
+}
+
+} // namespace th
