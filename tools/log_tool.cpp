@@ -46,7 +46,7 @@ Commands:
   cal-read --port DEVICE OUT.bin   reads the logger's calibration into a calibration file
   cal-write --port DEVICE FILE.bin sends a calibration file to the logger, verified
   logs --port DEVICE               the directory of the logs the logger recorded itself
-  download --port DEVICE [--out DIR]
+  download --port DEVICE [--out DIR] [--settings INI]
                                    downloads those logs into log files, never replacing one
 
 Run "tallyhawk-log COMMAND --help" for one command.
