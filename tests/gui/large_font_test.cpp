@@ -29,6 +29,10 @@ QStringList CutConfigControls(QWidget& page)
         const auto* list = qobject_cast<QComboBox*>(widget);
         if ((!label && !button && !list) || !widget->isVisible())
             continue;
+        // A log's comment and the port's device name are the user's texts, of any length.
+        if (widget->objectName() == QLatin1String("CommentLabel")
+            || widget->objectName() == QLatin1String("PortDeviceName"))
+            continue;
         const QString text = label ? label->text() : button ? button->text() : list->currentText();
         const QSize needed = widget->minimumSizeHint();
         const int textWidth = widget->fontMetrics().horizontalAdvance(text);
