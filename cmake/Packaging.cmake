@@ -20,7 +20,7 @@ install(FILES ${TALLYHAWK_PACKAGING_DIR}/udev/60-tallyhawk.rules DESTINATION lib
 # Manual pages from the programs' --help, made when installing so that a plain build does
 # not run the programs.
 set(TALLYHAWK_MAN_DIR ${PROJECT_BINARY_DIR}/man)
-set(TALLYHAWK_LOG_FILES "Without --settings, export reads the console's settings file:\
+set(TALLYHAWK_LOG_FILES "Without --settings, export and download read the console's settings file:\
  tallyhawk-console.INI beside the programs while their folder is writable, else\
  $XDG_CONFIG_HOME/TKC/tallyhawk-console.INI (~/.config/TKC/ when XDG_CONFIG_HOME is not set).\
  tallyhawk-log --help names the file in use.")

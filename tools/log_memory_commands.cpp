@@ -1,20 +1,24 @@
 #include "log_memory_commands.h"
 
+#include "command/settings_commands.h"
 #include "link/cal_read_job.h"
 #include "link/log_directory_job.h"
 #include "link/log_download_job.h"
 #include "link/wire_time.h"
 #include "logfile/downloaded_logs.h"
 #include "logfile/log_file_state.h"
-#include "settings/settings.h"
-#include "sim/steady_clock.h"
+#include "logger_session.h"
+#include "settings/settings_file.h"
 #include "tool_errors.h"
-#include "tty_port.h"
+#include "tool_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace th::log_tool {
 
@@ -22,24 +26,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Short enough that the terminal's input queue never fills at 115200 baud.
-constexpr std::uint32_t kStepMs = 5;
-
 struct PortArgs {
     std::string port;
     std::optional<std::string> out;
+    std::optional<std::string> settings;
 };
 
 std::optional<std::string> ParsePortArgs(
-    std::span<const std::string_view> args, bool takesOut, PortArgs& parsed)
+    std::span<const std::string_view> args, bool forDownload, PortArgs& parsed)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg != "--port" && !(takesOut && arg == "--out"))
+        if (arg != "--port" && !(forDownload && (arg == "--out" || arg == "--settings")))
             return "unknown argument " + std::string(arg);
         if (i + 1 >= args.size())
             return std::string(arg) + " needs a value";
-        (arg == "--port" ? parsed.port : parsed.out.emplace()) = std::string(args[++i]);
+        std::string value(args[++i]);
+        if (arg == "--port")
+            parsed.port = std::move(value);
+        else
+            (arg == "--out" ? parsed.out : parsed.settings) = std::move(value);
     }
     if (parsed.port.empty())
         return "--port DEVICE is needed";
@@ -92,27 +98,33 @@ private:
     std::string shown_;
 };
 
-struct Session {
-    explicit Session(const std::string& device)
-        : port(device, clock, pump)
-    {
-    }
-    SteadyClock clock;
-    NullEventPump pump;
-    TtyPort port;
-};
-
-// Opens the port and reads the directory; an exit status when that fails.
-std::optional<int> ReadDirectory(
-    Session& session, const std::string& device, LogDirectory& directory, std::ostream& err)
+// Reads the directory on an open port; an exit status when that fails.
+std::optional<int> ReadDirectory(LoggerSession& session, LogDirectory& directory, std::ostream& err)
 {
-    if (!session.port.open())
-        return InputError(err, "cannot open " + device + ": " + session.port.error());
     LogDirectoryJob job;
     if (RunJob(job, session.port, kStepMs) != JobResult::Done)
-        return InputError(err, "no reply from the logger on " + device);
+        return InputError(err, "no reply from the logger on " + session.device);
     directory = job.directory();
     return std::nullopt;
+}
+
+// The calibration as the console's download reads it: only when the console shows its Tune
+// button, and only from firmware that carries one. Whether it came whole.
+bool ReadDownloadCalibration(LoggerSession& session, const Settings& settings,
+    std::span<std::uint8_t, kCalBlockSize> block, std::ostream& err)
+{
+    if (!TuneButtonVisible(settings))
+        return false;
+    if (!(session.version > kFirstCalibratedVersion)) {
+        err << "Version  mismatch.  Please reflash the Tallyhawk (the logs carry no calibration)\n";
+        return false;
+    }
+    CalibrationReadJob read(block.first<kCalReadSize>());
+    if (RunJob(read, session.port, kStepMs) == JobResult::Done)
+        return true;
+    err << "The calibration did not come whole: the logs carry none\n";
+    std::fill(block.begin(), block.end(), std::uint8_t{0});
+    return false;
 }
 
 void PrintDirectory(const LogDirectory& directory, std::ostream& out)
@@ -132,9 +144,11 @@ int LogsCommand(std::span<const std::string_view> args, std::ostream& out, std::
     PortArgs parsed;
     if (const auto problem = ParsePortArgs(args, false, parsed))
         return UsageError(err, *problem);
-    Session session(parsed.port);
+    LoggerSession session(parsed.port);
     LogDirectory directory;
-    if (const auto failed = ReadDirectory(session, parsed.port, directory, err))
+    if (const auto failed = OpenLoggerSession(session, err))
+        return *failed;
+    if (const auto failed = ReadDirectory(session, directory, err))
         return *failed;
     PrintDirectory(directory, out);
     return kExitOk;
@@ -149,26 +163,39 @@ int DownloadCommand(std::span<const std::string_view> args, std::ostream& out, s
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return InputError(err, "no folder " + folder.string());
-    Session session(parsed.port);
+    Settings settings;
+    if (const auto failed = ReadConsoleSettings(parsed.settings, settings, err))
+        return *failed;
+    // What the console knows of a logger it has connected to: its version and serial number.
+    LoggerSession session(parsed.port);
+    if (const auto failed = Identify(session, err))
+        return *failed;
+    const std::uint16_t serial = ReadSerialNumber(session);
     LogDirectory directory;
-    if (const auto failed = ReadDirectory(session, parsed.port, directory, err))
+    if (const auto failed = ReadDirectory(session, directory, err))
         return *failed;
     PrintDirectory(directory, out);
     if (directory.blocks == 0)
         return kExitOk;
 
-    // The header the console composes for downloaded logs, with its start-up comment and
-    // analog configuration, no calibration and no logger connected.
+    std::vector<std::uint8_t> calibration(kCalBlockSize);
+    const bool withCalibration = ReadDownloadCalibration(
+        session, settings, std::span<std::uint8_t, kCalBlockSize>(calibration), err);
+    // The header the console composes for downloaded logs, with its start-up comment.
     LogHeader header;
-    ComposeDownloadHeader(header, LogFileState::InitialComment(), false, Settings{}.analog, 0);
+    ComposeDownloadHeader(
+        header, LogFileState::InitialComment(), withCalibration, settings.analog, serial);
     const std::string base = TodayLogBaseName();
     LogDownloadJob job(directory.blocks);
     ProgressLine progress(err, session.clock);
     const JobResult result = RunJob(job, session.port, kStepMs, &progress);
     progress.end();
     const bool complete = result == JobResult::Done;
-    const DownloadSaveReport report
-        = SaveDownloadedLogs(folder, base, {header.Bytes(), {}, job.received(), complete});
+    const DownloadSaveReport report = SaveDownloadedLogs(folder, base,
+        {header.Bytes(),
+            withCalibration ? std::span<const std::uint8_t>(calibration)
+                            : std::span<const std::uint8_t>(),
+            job.received(), complete});
     for (const std::string& name : report.saved)
         out << (folder / name).string() << '\n';
     if (const std::string problem = DownloadProblemText(report, complete); !problem.empty())

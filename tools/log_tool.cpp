@@ -48,7 +48,7 @@ Commands:
   cal-read --port DEVICE OUT.bin   reads the logger's calibration into a calibration file
   cal-write --port DEVICE FILE.bin sends a calibration file to the logger, verified
   logs --port DEVICE               the directory of the logs the logger recorded itself
-  download --port DEVICE [--out DIR]
+  download --port DEVICE [--out DIR] [--settings INI]
                                    downloads those logs into log files, never replacing one
   ports [--probe] [--port DEVICE]  the serial devices, whether the console would try each and
                                    whether this user can open it, and what to do when not
@@ -247,7 +247,7 @@ std::optional<std::size_t> ParseCount(std::string_view text)
 struct ExportArgs {
     std::string_view input;
     std::string_view output;
-    std::optional<std::string_view> settings;
+    std::optional<std::string> settings;
     std::optional<std::size_t> from;
     std::optional<std::size_t> to;
 };
@@ -268,7 +268,7 @@ std::optional<std::string> ParseExportArgs(
             return std::string(arg) + " needs a value";
         const std::string_view value = args[++i];
         if (arg == "--settings") {
-            parsed.settings = value;
+            parsed.settings = std::string(value);
             continue;
         }
         const auto number = ParseCount(value);
@@ -283,35 +283,13 @@ std::optional<std::string> ParseExportArgs(
     return std::nullopt;
 }
 
-std::optional<int> ReadToolSettings(const ExportArgs& args, Settings& settings, std::ostream& err)
-{
-    std::error_code ec;
-    if (!args.settings) {
-        const fs::path console = ConsoleSettingsPath();
-        if (console.empty() || !fs::is_regular_file(console, ec))
-            return std::nullopt;
-        SettingsState state;
-        if (!SettingsFile(console).Read(settings, true, state))
-            err << "tallyhawk-log: warning: cannot read settings file " << console.string()
-                << ", the defaults are used\n";
-        return std::nullopt;
-    }
-    const fs::path path(*args.settings);
-    if (!fs::is_regular_file(path, ec))
-        return InputError(err, "settings file " + path.string() + " not found");
-    SettingsState state;
-    if (!SettingsFile(path).Read(settings, true, state))
-        return InputError(err, "cannot read settings file " + path.string());
-    return std::nullopt;
-}
-
 int Export(std::span<const std::string_view> args, std::ostream& err)
 {
     ExportArgs parsed;
     if (const auto problem = ParseExportArgs(args, parsed))
         return UsageError(err, *problem);
     Settings settings;
-    if (const auto failed = ReadToolSettings(parsed, settings, err))
+    if (const auto failed = ReadConsoleSettings(parsed.settings, settings, err))
         return *failed;
     ConsoleLoad log;
     if (const auto failed = LoadAsConsole(parsed.input, settings, log, err))
@@ -374,7 +352,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     const auto rest = args.subspan(1);
     if (WantsHelp(rest)) {
         out << help->second;
-        if (command == "export")
+        if (command == "export" || command == "download")
             out << '\n' << SettingsHelpLine();
         return kExitOk;
     }

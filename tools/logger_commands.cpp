@@ -2,12 +2,9 @@
 
 #include "base/atomic_file.h"
 #include "link/cal_read_job.h"
-#include "link/identify_job.h"
-#include "link/link_state.h"
 #include "link/protocol.h"
-#include "sim/steady_clock.h"
+#include "logger_session.h"
 #include "tool_errors.h"
-#include "tty_port.h"
 #include "tune/cal_upload_job.h"
 
 #include <array>
@@ -20,11 +17,6 @@ namespace th::log_tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The tool has no window to keep painting: it steps the jobs often, so the waits end as soon
-// as the line allows.
-constexpr std::uint32_t kStepMs = 5;
-constexpr float kFirstCalibratedVersion = 4.5f;
 
 struct PortArgs {
     std::string device;
@@ -65,33 +57,6 @@ private:
     std::string_view what_;
     int shown_ = -1;
 };
-
-// A logger on the device that has answered the identify request.
-struct Logger {
-    SteadyClock clock;
-    NullEventPump pump;
-    TtyPort port;
-    float version = 0.0f;
-
-    explicit Logger(const std::string& device)
-        : port(device, clock, pump)
-    {
-    }
-};
-
-// Opens the port and identifies the logger; an exit status when it cannot.
-std::optional<int> Identify(Logger& logger, const std::string& device, std::ostream& err)
-{
-    if (!logger.port.open())
-        return InputError(err, "Could not open " + device + ": " + logger.port.error());
-    IdentifyJob identify;
-    if (RunJob(identify, logger.port, kStepMs) != JobResult::Done)
-        return InputError(err, "No logger answered on " + device);
-    const auto& reply = identify.reply();
-    logger.version = LoggerVersionFrom(reply[0], reply[1]);
-    err << "Logger on " << device << ": firmware " << int{reply[0]} << '.' << int{reply[1]} << '\n';
-    return std::nullopt;
-}
 
 class UploadProgress final : public JobObserver {
 public:
@@ -136,8 +101,8 @@ int CalReadCommand(std::span<const std::string_view> args, std::ostream& err)
     const auto parsed = ParsePortArgs(args);
     if (!parsed)
         return UsageError(err, "cal-read takes --port DEVICE and an output file");
-    Logger logger(parsed->device);
-    if (const auto failed = Identify(logger, parsed->device, err))
+    LoggerSession logger(parsed->device);
+    if (const auto failed = Identify(logger, err))
         return *failed;
     if (!(logger.version > kFirstCalibratedVersion))
         return InputError(err, "Version  mismatch.  Please reflash the Tallyhawk");
@@ -164,8 +129,8 @@ int CalWriteCommand(std::span<const std::string_view> args, std::ostream& err)
         return InputError(err,
             "Could not open file: " + parsed->file + " does not hold "
                 + std::to_string(kCalBlockSize) + " bytes");
-    Logger logger(parsed->device);
-    if (const auto failed = Identify(logger, parsed->device, err))
+    LoggerSession logger(parsed->device);
+    if (const auto failed = Identify(logger, err))
         return *failed;
     CalUploadJob upload(block);
     UploadProgress progress(err, upload);

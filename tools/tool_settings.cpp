@@ -1,8 +1,11 @@
 #include "tool_settings.h"
 
+#include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "tool_errors.h"
 
 #include <cstdlib>
+#include <ostream>
 #include <system_error>
 
 #ifndef _WIN32
@@ -45,14 +48,36 @@ fs::path ConsoleSettingsPath()
     return ChooseSettingsPath(folder / kConsoleSettingsName, Writable(folder), config);
 }
 
+std::optional<int> ReadConsoleSettings(
+    const std::optional<std::string>& named, Settings& settings, std::ostream& err)
+{
+    std::error_code ec;
+    SettingsState state;
+    if (!named) {
+        const fs::path console = ConsoleSettingsPath();
+        if (console.empty() || !fs::is_regular_file(console, ec))
+            return std::nullopt;
+        if (!SettingsFile(console).Read(settings, true, state))
+            err << "tallyhawk-log: warning: cannot read settings file " << console.string()
+                << ", the defaults are used\n";
+        return std::nullopt;
+    }
+    const fs::path path(*named);
+    if (!fs::is_regular_file(path, ec))
+        return InputError(err, "settings file " + path.string() + " not found");
+    if (!SettingsFile(path).Read(settings, true, state))
+        return InputError(err, "cannot read settings file " + path.string());
+    return std::nullopt;
+}
+
 std::string SettingsHelpLine()
 {
     const fs::path path = ConsoleSettingsPath();
     if (path.empty())
-        return "Settings: export reads only a file given with --settings.\n";
+        return "Settings: export and download read only a file given with --settings.\n";
     std::error_code ec;
     const bool present = fs::is_regular_file(path, ec);
-    return "Settings: without --settings, export reads the console's settings file\n  "
+    return "Settings: without --settings, export and download read the console's settings file\n  "
         + path.string() + (present ? "\n" : "\n(not present now: the defaults are used)\n");
 }
 

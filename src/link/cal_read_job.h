@@ -9,6 +9,9 @@
 
 namespace th {
 
+// Firmware above this version carries a calibration.
+inline constexpr float kFirstCalibratedVersion = 4.5f;
+
 // The logger's calibration read on the wire, one non-blocking step per tick: the image read
 // (type 11, 4096 bytes, then one trailing byte), then the parameter-block read (type 7, 35
 // bytes). The image lands in bytes 0..4095 of the destination and the parameters in

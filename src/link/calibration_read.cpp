@@ -4,11 +4,6 @@
 #include "link/link.h"
 
 namespace th {
-namespace {
-
-constexpr float kFirstCalibratedVersion = 4.5f; // versions above this carry a calibration
-
-} // namespace
 
 int ProgressPercent(int processed, int total)
 {

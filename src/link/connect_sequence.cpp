@@ -3,17 +3,14 @@
 #include "link/link.h"
 
 #include "link/cal_transfer.h"
+#include "link/serial_number_read.h"
 
 namespace th {
 namespace {
 
 constexpr std::uint8_t kConnectBlockType = 13;
-constexpr std::uint8_t kMemoryReadType = 2;
-constexpr std::uint32_t kSerialAddress = 606;
 constexpr int kConnectBlockSize = 35;
-constexpr int kSerialReplySize = 3;
 constexpr float kConnectBlockVersion = 4.0f;
-constexpr float kCalibrationAboveVersion = 4.5f;
 constexpr const char* kSerialTitlePrefix = "Tallyhawk Console   TK-Max/R7 Serial Number: ";
 
 } // namespace
@@ -46,7 +43,7 @@ void Link::stepAwaitIdentity()
         if (!takeIdentify())
             return;
         // Firmware that carries a calibration: the following ticks read it, then connect.
-        if (state_.loggerVersion > kCalibrationAboveVersion) {
+        if (state_.loggerVersion > kFirstCalibratedVersion) {
             startConnectCalibration();
             return;
         }
@@ -112,11 +109,11 @@ void Link::readSerialNumber()
     // Whatever is left of the connect block must not be taken for the serial number.
     port_.purgeInput();
     sendCommandPacket(kMemoryReadType, kSerialAddress, 2);
-    std::array<std::uint8_t, kSerialReplySize> reply{};
+    SerialReply reply{};
     if (!port_.waitForBytes(kSerialReplySize, kSerialWaitMs)
         || port_.read(reply.data(), kSerialReplySize) != kSerialReplySize)
         return;
-    state_.loggerSerial = static_cast<std::uint16_t>(reply[0] * 256 + reply[1]);
+    state_.loggerSerial = SerialNumberFrom(reply);
     state_.titleText = kSerialTitlePrefix + std::to_string(state_.loggerSerial);
 }
 

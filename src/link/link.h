@@ -42,7 +42,6 @@ public:
     static constexpr int kQueuedReplyWaitMs = 500;
     static constexpr int kConnectBlockWaitMs = 100;
     static constexpr int kConnectExtraWaitMs = 50;
-    static constexpr int kSerialWaitMs = 100;
 
     Link(SerialPort& port, Clock& clock, Shell& shell, Settings& settings, PollHooks& hooks,
         CalibrationState& calibration);

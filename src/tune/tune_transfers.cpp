@@ -11,7 +11,6 @@
 namespace th {
 namespace {
 
-constexpr float kFirstCalibratedVersion = 4.5f; // versions above this carry a calibration
 constexpr std::uint8_t kUploadFill = 5; // what a short file leaves in the block
 
 CalFileRequest SaveTuneFileRequest()

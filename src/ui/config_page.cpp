@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,28 +43,46 @@ void fillList(QComboBox* list, const std::vector<std::string>& items)
         list->addItem(QString::fromStdString(item));
 }
 
+constexpr int kBandSpacing = 3;
+
+// Two groups side by side; the first takes what width is left.
+QHBoxLayout* Band(QWidget* first, QWidget* second)
+{
+    auto* band = new QHBoxLayout;
+    band->setSpacing(kBandSpacing);
+    band->addWidget(first, 1);
+    if (second != nullptr)
+        band->addWidget(second);
+    return band;
+}
+
 } // namespace
 
 ConfigPage::ConfigPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ConfigPage"));
-    auto* layout = new QGridLayout(this);
     GroupBox8_ = new TriggerGroup(this);
     logFiles_ = new LogFileGroup(this);
     logMemory_ = new LogMemoryGroup(this);
     bGLC_Option_ = new QPushButton(QStringLiteral("Glancer Options"), this);
     bGLC_Option_->setObjectName(QStringLiteral("bGLC_Option"));
     bGLC_Option_->setFocusPolicy(Qt::TabFocus);
-    layout->addWidget(buildAnalogGroup(), 0, 0, 1, 3);
-    layout->addWidget(buildPortGroup(), 1, 0, 2, 1);
-    layout->addWidget(buildMafGroup(), 1, 1);
-    layout->addWidget(GroupBox8_, 1, 2);
-    layout->addWidget(logFiles_, 2, 1, 1, 2);
-    layout->addWidget(bGLC_Option_, 3, 0);
-    layout->addWidget(logMemory_, 3, 1, 1, 2);
-    layout->setRowStretch(4, 1);
-    layout->setColumnStretch(2, 1);
+    // Three bands, each as high as its tallest group, so that at the usual font the page fits
+    // the window's 858 x 596 with every caption whole: the analog inputs beside the port, the
+    // airflow range beside the triggers, the log files beside the logger's own logs.
+    auto* logColumn = new QVBoxLayout;
+    logColumn->addWidget(logMemory_);
+    logColumn->addWidget(bGLC_Option_, 0, Qt::AlignLeft);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(kBandSpacing);
+    layout->addLayout(Band(buildAnalogGroup(), buildPortGroup()));
+    layout->addLayout(Band(buildMafGroup(), GroupBox8_));
+    auto* bottom = Band(logFiles_, nullptr);
+    bottom->addLayout(logColumn, 1);
+    layout->addLayout(bottom);
+    layout->addStretch(1);
 }
 
 QWidget* ConfigPage::buildPortGroup()
@@ -140,7 +159,6 @@ QWidget* ConfigPage::buildAnalogGroup()
     adjust_->setFocusPolicy(Qt::TabFocus);
     grid->addWidget(cbAnalogWOTSpark_, kAnalogInputCount + 1, 0, 1, 3);
     grid->addWidget(adjust_, kAnalogInputCount + 1, 3);
-    grid->setColumnMinimumWidth(1, 220);
     grid->setColumnStretch(4, 1);
     connect(cbAnalogWOTSpark_, &QCheckBox::clicked, this, &ConfigPage::wotSparkClicked);
     return box;

@@ -22,6 +22,17 @@ constexpr auto kFirstAnalog = static_cast<std::size_t>(DataField::Analog1);
 constexpr auto kLastAnalog = static_cast<std::size_t>(DataField::Analog5);
 constexpr auto kFirstTune = static_cast<std::size_t>(DataField::TtCorrection);
 constexpr int kValueRows = 9;
+// Tight margins and spacing: at the usual font the page fits the window's 858 x 596.
+constexpr int kPageMargin = 4;
+constexpr int kPageSpacing = 3;
+constexpr int kGroupMargin = 5;
+
+QGridLayout* TightGrid(QWidget* box)
+{
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
+    return grid;
+}
 
 } // namespace
 
@@ -30,6 +41,8 @@ DataPageWidget::DataPageWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("DataPage"));
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    layout->setSpacing(kPageSpacing);
     layout->addWidget(buildValues(), 0, 0, 1, 2);
     layout->addWidget(buildCells(), 1, 0);
     layout->addWidget(buildFlags(), 1, 1);
@@ -50,8 +63,8 @@ NumericLabel* DataPageWidget::makeField(const DataFieldDef& def, QWidget* parent
 QWidget* DataPageWidget::buildValues()
 {
     auto* box = new QGroupBox(QStringLiteral("Engine"), this);
-    auto* grid = new QGridLayout(box);
-    grid->setVerticalSpacing(2);
+    auto* grid = TightGrid(box);
+    grid->setVerticalSpacing(1);
     const auto defs = DataFieldDefs();
     std::vector<std::vector<NumericLabel*>> columns;
     int index = 0;
@@ -70,7 +83,7 @@ QWidget* DataPageWidget::buildValues()
 QWidget* DataPageWidget::buildCells()
 {
     auto* box = new QGroupBox(QStringLiteral("Block Learn"), this);
-    auto* grid = new QGridLayout(box);
+    auto* grid = TightGrid(box);
     grid->setSpacing(3);
     const auto defs = DataFieldDefs();
     for (std::size_t i = kFirstCell; i <= kLastCell; ++i) {
@@ -90,7 +103,7 @@ QWidget* DataPageWidget::buildCells()
 QWidget* DataPageWidget::buildFlags()
 {
     auto* box = new QGroupBox(QStringLiteral("Status"), this);
-    auto* grid = new QGridLayout(box);
+    auto* grid = TightGrid(box);
     grid->setVerticalSpacing(2);
     int index = 0;
     for (const StatusFlagDef& def : StatusFlagDefs()) {

@@ -3,7 +3,7 @@
 #include "ui/tab_focus_button.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,14 +26,13 @@ LogMemoryGroup::LogMemoryGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("GLC-G Internal Logging Settings"), parent)
 {
     setObjectName(QStringLiteral("LogMemoryGroup"));
-    setFlat(true);
     btnDownloadLogs_ = MakeTabFocusButton(QStringLiteral("Download Logs"), "btnDownloadLogs", this);
     btnResetLogs_ = MakeTabFocusButton(QStringLiteral("Reset Logs"), "btnResetLogs", this);
     Label10_ = MakeLabel(QStringLiteral("Status"), "Label10", this);
     lblLogStatus_ = MakeLabel(QStringLiteral("--==--"), "lblLogStatus", this);
     // Room for "7936 frames, 255 logs" without the group changing width.
     lblLogStatus_->setMinimumWidth(
-        lblLogStatus_->fontMetrics().horizontalAdvance(QStringLiteral("7936 frames, 255 logs  ")));
+        lblLogStatus_->fontMetrics().horizontalAdvance(QStringLiteral("7936 frames, 255 logs")));
     pbLogDownload_ = new QProgressBar(this);
     pbLogDownload_->setObjectName(QStringLiteral("pbLogDownload"));
     // Its room is kept while it is hidden, so the page does not jump when a download starts.
@@ -44,15 +43,14 @@ LogMemoryGroup::LogMemoryGroup(QWidget* parent)
     for (QLabel* label : {Label10_, lblLogStatus_})
         label->installEventFilter(this);
 
-    // One row: the page has no height to spare.
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(btnDownloadLogs_);
-    row->addWidget(btnResetLogs_);
-    row->addSpacing(8);
-    row->addWidget(Label10_);
-    row->addWidget(lblLogStatus_);
-    row->addWidget(pbLogDownload_, 1);
+    // The buttons above the status and the bar: the group stands beside the log files.
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(btnDownloadLogs_, 0, 0);
+    grid->addWidget(btnResetLogs_, 0, 1);
+    grid->addWidget(Label10_, 1, 0);
+    grid->addWidget(lblLogStatus_, 1, 1);
+    grid->addWidget(pbLogDownload_, 1, 2);
+    grid->setColumnStretch(2, 1);
 }
 
 bool LogMemoryGroup::eventFilter(QObject* watched, QEvent* event)

@@ -125,6 +125,16 @@ void MainWindow::setPage(int index, QWidget* page)
     fitToContents();
 }
 
+// The pages fill their lists and texts after the window is built; each change that asks for
+// a new layout fits the window again, so a larger font never leaves a page squeezed.
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fitToContents();
+    return handled;
+}
+
 // Not resizable by its border, and of the layout's size at the usual font; a larger system font
 // makes it larger rather than cutting its texts.
 void MainWindow::fitToContents()

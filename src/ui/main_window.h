@@ -45,6 +45,7 @@ public:
     void setCloseGate(std::function<bool()> gate) { closeGate_ = std::move(gate); }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,14 +1,17 @@
 // The log download over a real pseudo-terminal: the simulator tool on one side; on the other
-// tallyhawk-log's plain loop, then the console's download on its link and real timer. Both
-// write the same files.
+// tallyhawk-log's plain loop, then the console's download on its link and real timer after a
+// connect. Both write the same files, header and calibration block included.
 #include "core/quiet_view.h"
 
 #include "base/calibration_state.h"
 #include "link/link.h"
+#include "logfile/log_header.h"
 #include "logfile/onboard_logs.h"
 #include "platform/posix_serial_port.h"
 #include "platform/qt_clock.h"
 #include "settings/frame_rate.h"
+#include "settings/settings_apply.h"
+#include "settings/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +20,24 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
-class ReviewHooks final : public th::linktest::QuietPollHooks {
+// Monitoring until the first frame, then Review, as a user connects and then downloads.
+class ConnectHooks final : public th::linktest::QuietPollHooks {
 public:
-    th::OperatingMode mode() const override { return th::OperatingMode::Review; }
+    th::OperatingMode mode() const override { return mode_; }
+    void handOffFrame(std::uint8_t*, int) override { reviewCommand(); }
+    void reviewCommand() override
+    {
+        mode_ = th::OperatingMode::Review;
+        link->ResetForReview();
+    }
+    th::Link* link = nullptr;
+
+private:
+    th::OperatingMode mode_ = th::OperatingMode::Monitoring;
 };
 
 class SilentView final : public th::OnboardLogsView {
@@ -72,6 +88,15 @@ private slots:
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
         QVERIFY2(device.startsWith(QStringLiteral("/dev/")), qPrintable(device));
 
+        // Settings that show the Tune button (so the calibration is read) and a sensor other
+        // than the default one, in the file both sides read.
+        QTemporaryDir home;
+        const QString ini = home.filePath(QStringLiteral("console.INI"));
+        th::Settings settings;
+        settings.analog.mafRangeIndex = th::kMafRangeSynthetic;
+        settings.analog.sensorType[0] = 2;
+        QVERIFY(th::SettingsFile(ini.toStdString()).Write(settings));
+
         int code = -1;
         const QString listing
             = RunTool({QStringLiteral("logs"), QStringLiteral("--port"), device}, code);
@@ -80,8 +105,9 @@ private slots:
 
         QTemporaryDir byTool;
         QString progress;
-        const QString written = RunTool({QStringLiteral("download"), QStringLiteral("--port"),
-                                            device, QStringLiteral("--out"), byTool.path()},
+        const QString written = RunTool(
+            {QStringLiteral("download"), QStringLiteral("--port"), device, QStringLiteral("--out"),
+                byTool.path(), QStringLiteral("--settings"), ini},
             code, &progress);
         QCOMPARE(code, 0);
         QVERIFY2(
@@ -94,32 +120,54 @@ private slots:
         th::QtEventPump pump;
         th::PosixSerialPort port(clock, pump);
         port.forceDevice(device);
-        th::Settings settings;
+        th::SettingsState settingsState;
+        QVERIFY(th::SettingsFile(ini.toStdString()).Read(settings, true, settingsState));
         settings.comm.autoPort = false;
         th::linktest::QuietShell shell;
-        ReviewHooks hooks;
+        ConnectHooks hooks;
         th::CalibrationState calibration;
         th::Link link(port, clock, shell, settings, hooks, calibration);
+        hooks.link = &link;
         th::LogFileState files;
         SilentView view;
         th::OnboardLogs logs(
-            {link, shell, settings, files, [] { return th::OperatingMode::Review; },
-                [] { return false; }, [&byConsole] { return byConsole.path().toStdString(); }},
+            {link, shell, settings, files, [&hooks] { return hooks.mode(); }, [] { return true; },
+                [&byConsole] { return byConsole.path().toStdString(); }},
             view);
+        QVERIFY(link.OpenLoggerPort() != 0);
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
         tick.start(th::SetFrameRate(18));
+        QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 15000);
+        QCOMPARE(link.state().loggerSerial, 40000);
         logs.btnDownloadLogsClick();
         QTRY_VERIFY_WITH_TIMEOUT(!logs.working(), 30000);
         tick.stop();
         QCOMPARE(view.status, std::string("150 frames, 3 logs"));
 
         QCOMPARE(Listing(byConsole.path()), Listing(byTool.path()));
-        for (const QString& name : Listing(byTool.path()))
-            QVERIFY2(Contents(byConsole.path() + QLatin1Char('/') + name)
-                    == Contents(byTool.path() + QLatin1Char('/') + name),
-                qPrintable(name));
+        for (const QString& name : Listing(byTool.path())) {
+            const QByteArray fromTool = Contents(byTool.path() + QLatin1Char('/') + name);
+            QVERIFY2(
+                Contents(byConsole.path() + QLatin1Char('/') + name) == fromTool, qPrintable(name));
+            if (!name.endsWith(QStringLiteral(".dat")))
+                continue;
+            // The connected logger's serial number, the settings' analog configuration and
+            // the calibration block, as the console writes them.
+            th::LogHeader header;
+            std::copy_n(fromTool.constData(), th::kLogHeaderSize, header.Bytes().data());
+            QVERIFY(header.SerialFlag());
+            QCOMPARE(header.Serial(), 40000);
+            QCOMPARE(header.Byte(th::log_byte::kCalibrationFlag), std::uint8_t{1});
+            th::AnalogConfig analog;
+            header.ApplyAnalogTo(analog);
+            QCOMPARE(analog.sensorType[0], 2);
+            QCOMPARE(analog.mafRangeIndex, th::kMafRangeSynthetic);
+            const auto bytes = static_cast<std::size_t>(fromTool.size());
+            QVERIFY(bytes > th::kLogHeaderSize + th::kCalBlockSize);
+            QCOMPARE((bytes - th::kLogHeaderSize - th::kCalBlockSize) % 128, std::size_t{0});
+        }
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }
