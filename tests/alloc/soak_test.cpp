@@ -50,7 +50,7 @@ class Soak : public ::testing::Test {
 protected:
     Soak()
         : ini(std::filesystem::temp_directory_path()
-              / ("soak_" + std::to_string(::getpid()) + ".INI"))
+            / ("soak_" + std::to_string(::getpid()) + ".INI"))
         , port(SimOptions{}, clock, pump)
         , core({port, clock, shell, sound, view}, ini)
     {

@@ -50,8 +50,7 @@ class DiskFaultTest : public linktest::CoreOnSim<linktest::QuietSessionView>,
 protected:
     DiskFaultTest()
         : folder(fs::temp_directory_path()
-              / ("th_disk_fault_" + std::to_string(::getpid()) + "_"
-                  + std::to_string(GetParam())))
+            / ("th_disk_fault_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam())))
     {
         fs::remove_all(folder);
         fs::create_directories(folder / "recovery");
@@ -106,9 +105,8 @@ TEST_P(DiskFaultTest, EveryWriterReportsTheFailureAndKeepsWhatWasThere)
     ASSERT_GT(core.store.RecordCount(), 20u);
     LogCommands& logs = core.logCommands;
     const std::string logName = logs.state().currentLogName;
-    const auto lastMessage = [this] {
-        return shell.messages.empty() ? std::string() : shell.messages.back().first;
-    };
+    const auto lastMessage
+        = [this] { return shell.messages.empty() ? std::string() : shell.messages.back().first; };
     const auto save = [&](SaveFileType type) {
         return [&, type](const fs::path& target) {
             EXPECT_TRUE(logs.BeginSave());
@@ -162,7 +160,9 @@ TEST_P(DiskFaultTest, EveryWriterReportsTheFailureAndKeepsWhatWasThere)
                 return core.exitRecovery.FailureText();
             }},
     };
-    { std::ofstream(iniPath) << "[Comm]\nPort=1\n"; }
+    {
+        std::ofstream(iniPath) << "[Comm]\nPort=1\n";
+    }
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         if (*w.file != '\0')
@@ -207,7 +207,8 @@ TEST(ReadOnlyFolder, TheToolReportsEveryWriteAndKeepsTheOldFiles)
     const std::string prefix = AsOrdinaryUser();
     if (prefix == "-")
         GTEST_SKIP() << "running as the superuser, with no setpriv or no user 'nobody' to drop to";
-    const fs::path folder = fs::temp_directory_path() / ("th_read_only_" + std::to_string(::getpid()));
+    const fs::path folder
+        = fs::temp_directory_path() / ("th_read_only_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string data = TALLYHAWK_TEST_DATA;
@@ -223,7 +224,8 @@ TEST(ReadOnlyFolder, TheToolReportsEveryWriteAndKeepsTheOldFiles)
     };
     for (const Case& c : cases)
         std::ofstream(folder / c.target) << "the old file";
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+    fs::permissions(folder,
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
             | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const auto before = FolderContents(folder);
     for (const Case& c : cases) {
