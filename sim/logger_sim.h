@@ -42,6 +42,9 @@ public:
     void discardOutput(std::uint32_t nowMs);
 
     [[nodiscard]] const SimOptions& options() const { return options_; }
+    // The faults, to strike and lift while running (a long test's knobs); the next request
+    // sees them.
+    [[nodiscard]] SimOptions& faults() { return options_; }
     [[nodiscard]] const SimCounters& counters() const { return counters_; }
     [[nodiscard]] const std::optional<FrameRequestSettings>& lastFrameRequest() const
     {

@@ -12,6 +12,27 @@ namespace {
 constexpr float kRequestBlockVersion = 2.0f;
 constexpr int kZeroReplySendLooks = 100; // 10 ms each
 constexpr int kZeroReplyAnswerWaitMs = 500;
+// The longest step of the logger's clock from one frame to the next that still reads as the
+// next frame: frames come a tick apart.
+constexpr std::uint32_t kFrameTimeStepLimitMs = 5000;
+
+std::uint32_t FrameTimeAt(const std::uint8_t* frame)
+{
+    return (std::uint32_t{frame[5]} << 24) | (std::uint32_t{frame[6]} << 16)
+        | (std::uint32_t{frame[7]} << 8) | frame[8];
+}
+
+// The bytes past a frame are taken as surplus at its end. Line noise ahead of the frame comes
+// the same way and would shift every field, the frame's time included: when that time does not
+// follow the last frame's and the time as many bytes on does, the frame starts there.
+void AlignFrame(std::uint8_t* frame, int n, int surplus, std::uint32_t lastTime)
+{
+    const auto follows = [lastTime](std::uint32_t time) {
+        return time > lastTime && time - lastTime <= kFrameTimeStepLimitMs;
+    };
+    if (surplus > 0 && !follows(FrameTimeAt(frame)) && follows(FrameTimeAt(frame + surplus)))
+        std::copy(frame + surplus, frame + surplus + n, frame);
+}
 
 } // namespace
 
@@ -57,10 +78,16 @@ void Link::shortTick()
 
 void Link::receiveFrame(int n)
 {
-    if (port_.read(state_.receiveBuffer.data(), n) != n) {
+    // The buffer still holds the last frame of this ring, whose time the new one follows.
+    const std::uint32_t lastTime = FrameTimeAt(state_.receiveBuffer.data());
+    const int surplus
+        = state_.frameType == kFrameTypeG ? std::clamp(port_.bytesWaiting() - n, 0, 3) : 0;
+    if (port_.read(state_.receiveBuffer.data(), n + surplus) != n + surplus) {
         shortTick(); // the port went away under the read
         return;
     }
+    if (state_.ringStarted)
+        AlignFrame(state_.receiveBuffer.data(), n, surplus, lastTime);
     state_.shortReads = 0;
     port_.purgeInput();
     port_.purgeBoth();

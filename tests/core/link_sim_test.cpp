@@ -125,5 +125,31 @@ TEST(LinkSim, SilentLoggerEndsInReview)
     EXPECT_FALSE(rig.port.isOpen());
 }
 
+// Three stray bytes ahead of a frame look like the three surplus bytes a frame may carry at
+// its end: the frame's time tells them apart, so no shifted frame is handed on, and trailing
+// surplus still leaves the frame where it is.
+TEST(LinkSim, StrayBytesAheadOfAFrameDoNotShiftIt)
+{
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "junk ahead" : "surplus after");
+        SimOptions options = Version(4, 6, 'G');
+        options.junkEveryNthReply = ahead ? 10 : 0;
+        options.surplusBytes = ahead ? 0 : 3;
+        SimRig rig(options);
+        rig.clock.advance(120000); // a logger that has run a while, as in a car
+        ASSERT_NE(rig.link.OpenLoggerPort(), 0);
+        rig.tick(300);
+        ASSERT_GT(rig.hooks.frames.size(), 200u);
+        for (std::size_t k = 1; k < rig.hooks.frames.size(); ++k) {
+            const auto& frame = rig.hooks.frames[k];
+            const std::uint32_t time = (std::uint32_t{frame[5]} << 24)
+                | (std::uint32_t{frame[6]} << 16) | (std::uint32_t{frame[7]} << 8) | frame[8];
+            const std::vector<std::uint8_t> served = rig.port.logger().frameAt(time);
+            ASSERT_TRUE(std::equal(frame.begin() + 5, frame.end(), served.begin() + 5))
+                << "frame " << k;
+        }
+    }
+}
+
 } // namespace
 } // namespace th

@@ -9,16 +9,22 @@
 namespace th {
 
 // While it lives, every write fails between writing its temporary file and moving it onto the
-// target, as a full disk or a yanked stick would make it fail.
+// target with the error given, as a full disk (ENOSPC), a read-only folder (EROFS) or a yanked
+// stick (EIO) would make it fail.
 class FailingMoveIntoPlace {
 public:
-    FailingMoveIntoPlace() { SetBeforeMoveIntoPlace(&Fail); }
+    explicit FailingMoveIntoPlace(int error = EIO)
+    {
+        error_ = error;
+        SetBeforeMoveIntoPlace(&Fail);
+    }
     ~FailingMoveIntoPlace() { SetBeforeMoveIntoPlace(nullptr); }
     FailingMoveIntoPlace(const FailingMoveIntoPlace&) = delete;
     FailingMoveIntoPlace& operator=(const FailingMoveIntoPlace&) = delete;
 
 private:
-    static int Fail(const std::filesystem::path&) { return EIO; }
+    static int Fail(const std::filesystem::path&) { return error_; }
+    static inline int error_ = EIO;
 };
 
 // While it lives, the next write finds its target's name taken just before it moves its file
