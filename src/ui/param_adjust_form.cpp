@@ -30,7 +30,8 @@ TfrmParamAdjForm::TfrmParamAdjForm(TuneWrites& writes, QWidget* parent)
     connect(input_, &ReplaceModeEdit::committed, this, &TfrmParamAdjForm::commit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(input_);
-    setFixedSize(160, 50);
+    // Its place at the usual font; a larger system font makes it larger instead of cutting.
+    setFixedSize(QSize(160, 50).expandedTo(minimumSizeHint()));
 }
 
 void TfrmParamAdjForm::prepare(int value, int cellAddress, bool atOffset)
