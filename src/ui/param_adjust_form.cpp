@@ -1,6 +1,7 @@
 #include "ui/param_adjust_form.h"
 
 #include "tune/cal_text.h"
+#include "ui/accessible_names.h"
 #include "ui/tune_param_input.h"
 
 #include <QIntValidator>
@@ -32,6 +33,7 @@ TfrmParamAdjForm::TfrmParamAdjForm(TuneWrites& writes, QWidget* parent)
     layout->addWidget(input_);
     // Its place at the usual font; a larger system font makes it larger instead of cutting.
     setFixedSize(QSize(160, 50).expandedTo(minimumSizeHint()));
+    NameUnnamedControls(*this);
 }
 
 void TfrmParamAdjForm::prepare(int value, int cellAddress, bool atOffset)

@@ -144,6 +144,8 @@ MapEditor::MapEditor(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCornerButtonEnabled(false);
+    // Tab leaves the grid for the next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     fitCellsToFont();
     marker_->raise();
 }

@@ -3,6 +3,7 @@
 #include "base/number_format.h"
 #include "tune/cal_info.h"
 #include "tune/cal_text.h"
+#include "ui/accessible_names.h"
 #include "ui/placed_layout.h"
 #include "ui/tune_grid_models.h"
 #include "ui/tune_map_editor.h"
@@ -116,6 +117,7 @@ TfrmTune::TfrmTune(TuneEditor& editor, TuneWrites& writes, QWidget* parent)
     unconfirmed_->setGeometry(20, kReadoutsTop + 56, kWindowWidth - 40, 20);
     unconfirmed_->setStyleSheet(QStringLiteral("color: rgb(160, 60, 0);"));
     FitPlacedLayout(*this, QSize(kWindowWidth, kWindowHeight));
+    NameUnnamedControls(*this);
     reloadTuneWindow();
 }
 
@@ -132,6 +134,7 @@ void TfrmTune::buildTopPanel()
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("pbFileProgress"));
     progress_->setRange(0, 100);
+    progress_->setAccessibleName(QStringLiteral("Transfer progress"));
     progress_->setGeometry(260, 12, 300, 17);
     progress_->hide();
     connect(upload_, &QPushButton::clicked, this, &TfrmTune::uploadRequested);
@@ -202,6 +205,7 @@ void TfrmTune::buildTables()
         grid->setGeometry(0, t * cells.step, cells.width, 2 * cells.row + 2);
         grid->setFont(small);
         grid->setTextElideMode(Qt::ElideNone);
+        grid->setTabKeyNavigation(false); // Tab goes on to the next grid
         grid->selectionModel()->setCurrentIndex(model->index(1, 1), QItemSelectionModel::NoUpdate);
         connect(grid, &QTableView::pressed, this, [this] { editor_.tableClicked(); });
         connect(model, &QAbstractItemModel::dataChanged, this, [this] { showUnconfirmed(); });
