@@ -83,12 +83,16 @@ struct TableCells {
 
 TableCells TableCellsFor(const QFont& font)
 {
+    // Room around a value: the usual sizes leave at least this much.
+    constexpr int kCellPadding = 4;
+    constexpr int kRowPadding = 6;
     const QFontMetrics metrics(font);
     TableCells cells{};
-    cells.cell = std::max(kTableCellWidth, metrics.horizontalAdvance(QStringLiteral("000.00")) + 4);
+    cells.cell = std::max(
+        kTableCellWidth, metrics.horizontalAdvance(QStringLiteral("000.00")) + kCellPadding);
     cells.label = kTableLabelWidth * cells.cell / kTableCellWidth;
     cells.width = cells.label + kTableCells * cells.cell + 2;
-    cells.row = std::max(kTableHeight / 2 - 1, metrics.height() + 6);
+    cells.row = std::max(kTableHeight / 2 - 1, metrics.height() + kRowPadding);
     cells.step = kTableStep + 2 * cells.row + 2 - kTableHeight;
     return cells;
 }
