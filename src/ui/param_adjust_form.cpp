@@ -1,6 +1,7 @@
 #include "ui/param_adjust_form.h"
 
 #include "tune/cal_text.h"
+#include "ui/accessible_names.h"
 #include "ui/tune_param_input.h"
 
 #include <QIntValidator>
@@ -30,7 +31,9 @@ TfrmParamAdjForm::TfrmParamAdjForm(TuneWrites& writes, QWidget* parent)
     connect(input_, &ReplaceModeEdit::committed, this, &TfrmParamAdjForm::commit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(input_);
-    setFixedSize(160, 50);
+    // Its place at the usual font; a larger system font makes it larger instead of cutting.
+    setFixedSize(QSize(160, 50).expandedTo(minimumSizeHint()));
+    NameUnnamedControls(*this);
 }
 
 void TfrmParamAdjForm::prepare(int value, int cellAddress, bool atOffset)

@@ -17,6 +17,9 @@ constexpr int kColumnWidth = 40;
 constexpr int kLabelRowHeight = 21;
 constexpr int kRowHeight = 19;
 constexpr int kMarkerPen = 4;
+// Room around a cell's and a label's text: their usual sizes leave at least this much.
+constexpr int kCellPadding = 4;
+constexpr int kLabelPadding = 6;
 
 std::optional<MapKey> EndingKey(int key)
 {
@@ -141,17 +144,29 @@ MapEditor::MapEditor(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCornerButtonEnabled(false);
+    // Tab leaves the grid for the next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
+    fitCellsToFont();
+    marker_->raise();
+}
+
+// The usual cell sizes, larger where a larger system font needs more room for a value.
+void MapEditor::fitCellsToFont()
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int column
+        = std::max(kColumnWidth, metrics.horizontalAdvance(QStringLiteral("100.0")) + kCellPadding);
+    const int row = std::max(kRowHeight, metrics.height() + kCellPadding);
+    const int labelRow = std::max(kLabelRowHeight, metrics.height() + kLabelPadding);
     verticalHeader()->setFixedWidth(kLabelColumnWidth);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    verticalHeader()->setMinimumSectionSize(kRowHeight);
-    horizontalHeader()->setFixedHeight(kLabelRowHeight);
+    verticalHeader()->setDefaultSectionSize(row);
+    verticalHeader()->setMinimumSectionSize(row);
+    horizontalHeader()->setFixedHeight(labelRow);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    horizontalHeader()->setMinimumSectionSize(kColumnWidth);
-    setFixedSize(
-        kLabelColumnWidth + kMapSize * kColumnWidth, kLabelRowHeight + kMapSize * kRowHeight);
-    marker_->raise();
+    horizontalHeader()->setDefaultSectionSize(column);
+    horizontalHeader()->setMinimumSectionSize(column);
+    setFixedSize(kLabelColumnWidth + kMapSize * column, labelRow + kMapSize * row);
 }
 
 void MapEditor::setModel(QAbstractItemModel* model)

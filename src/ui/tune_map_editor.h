@@ -75,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitCellsToFont();
+
     TuneCellDelegate* delegate_ = nullptr;
     MarkerOverlay* marker_ = nullptr;
     int number_ = 0;

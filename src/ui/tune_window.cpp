@@ -3,6 +3,8 @@
 #include "base/number_format.h"
 #include "tune/cal_info.h"
 #include "tune/cal_text.h"
+#include "ui/accessible_names.h"
+#include "ui/placed_layout.h"
 #include "ui/tune_grid_models.h"
 #include "ui/tune_map_editor.h"
 #include "ui/tune_param_input.h"
@@ -69,6 +71,32 @@ constexpr std::array<Readout, TfrmTune::kReadoutCount> kReadouts{{
     {"nlTuneDensity", "Density Factor", 2, &TuneFeed::density},
 }};
 
+// A table grid's cells: the usual sizes, larger where a larger system font needs more room
+// for the widest value.
+struct TableCells {
+    int cell;
+    int label;
+    int width;
+    int row;
+    int step;
+};
+
+TableCells TableCellsFor(const QFont& font)
+{
+    // Room around a value: the usual sizes leave at least this much.
+    constexpr int kCellPadding = 4;
+    constexpr int kRowPadding = 6;
+    const QFontMetrics metrics(font);
+    TableCells cells{};
+    cells.cell = std::max(
+        kTableCellWidth, metrics.horizontalAdvance(QStringLiteral("000.00")) + kCellPadding);
+    cells.label = kTableLabelWidth * cells.cell / kTableCellWidth;
+    cells.width = cells.label + kTableCells * cells.cell + 2;
+    cells.row = std::max(kTableHeight / 2 - 1, metrics.height() + kRowPadding);
+    cells.step = kTableStep + 2 * cells.row + 2 - kTableHeight;
+    return cells;
+}
+
 QString Latin1(std::string_view text)
 {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
@@ -83,7 +111,6 @@ TfrmTune::TfrmTune(TuneEditor& editor, TuneWrites& writes, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTune"));
     setWindowTitle(QStringLiteral("TKC Tune Window"));
-    setFixedSize(kWindowWidth, kWindowHeight);
     buildTopPanel();
     buildParamInputs();
     buildTables();
@@ -93,6 +120,8 @@ TfrmTune::TfrmTune(TuneEditor& editor, TuneWrites& writes, QWidget* parent)
     unconfirmed_->setObjectName(QStringLiteral("lblUnconfirmed"));
     unconfirmed_->setGeometry(20, kReadoutsTop + 56, kWindowWidth - 40, 20);
     unconfirmed_->setStyleSheet(QStringLiteral("color: rgb(160, 60, 0);"));
+    FitPlacedLayout(*this, QSize(kWindowWidth, kWindowHeight));
+    NameUnnamedControls(*this);
     reloadTuneWindow();
 }
 
@@ -109,6 +138,7 @@ void TfrmTune::buildTopPanel()
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("pbFileProgress"));
     progress_->setRange(0, 100);
+    progress_->setAccessibleName(QStringLiteral("Transfer progress"));
     progress_->setGeometry(260, 12, 300, 17);
     progress_->hide();
     connect(upload_, &QPushButton::clicked, this, &TfrmTune::uploadRequested);
@@ -149,8 +179,12 @@ void TfrmTune::buildTables()
     scrollBox_->setObjectName(QStringLiteral("TableScrollBox"));
     scrollBox_->setGeometry(20, kItemsTop, 790, 370);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Five characters in 40 pixels: a smaller face, never elided.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    const TableCells cells = TableCellsFor(small);
     auto* content = new QWidget;
-    content->setFixedSize(760, kTableCount * kTableStep);
+    content->setFixedSize(std::max(760, cells.width), kTableCount * cells.step);
     auto* delegate = new TuneCellDelegate(TuneCellDelegate::Grid::Table, this);
     for (int t = 0; t < kTableCount; ++t) {
         const CalTableInfo& info = CalTables()[static_cast<std::size_t>(t)];
@@ -163,22 +197,19 @@ void TfrmTune::buildTables()
         grid->setItemDelegate(delegate);
         grid->horizontalHeader()->hide();
         grid->verticalHeader()->hide();
-        grid->horizontalHeader()->setMinimumSectionSize(kTableCellWidth);
-        grid->horizontalHeader()->setDefaultSectionSize(kTableCellWidth);
-        grid->setColumnWidth(0, kTableLabelWidth);
-        grid->verticalHeader()->setDefaultSectionSize(kTableHeight / 2 - 1);
+        grid->horizontalHeader()->setMinimumSectionSize(cells.cell);
+        grid->horizontalHeader()->setDefaultSectionSize(cells.cell);
+        grid->setColumnWidth(0, cells.label);
+        grid->verticalHeader()->setDefaultSectionSize(cells.row);
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
         grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
             | QAbstractItemView::EditKeyPressed);
-        grid->setGeometry(
-            0, t * kTableStep, kTableLabelWidth + kTableCells * kTableCellWidth + 2, kTableHeight);
-        // Five characters in 40 pixels: a smaller face, never elided.
-        QFont small = grid->font();
-        small.setPointSizeF(small.pointSizeF() * 0.8);
+        grid->setGeometry(0, t * cells.step, cells.width, 2 * cells.row + 2);
         grid->setFont(small);
         grid->setTextElideMode(Qt::ElideNone);
+        grid->setTabKeyNavigation(false); // Tab goes on to the next grid
         grid->selectionModel()->setCurrentIndex(model->index(1, 1), QItemSelectionModel::NoUpdate);
         connect(grid, &QTableView::pressed, this, [this] { editor_.tableClicked(); });
         connect(model, &QAbstractItemModel::dataChanged, this, [this] { showUnconfirmed(); });

@@ -5,7 +5,11 @@
 #include "ui/accessible_names.h"
 #include "ui/file_comment_window.h"
 #include "ui/gauge_page.h"
+#include "ui/param_adjust_form.h"
+#include "ui/port_check_window.h"
 #include "ui/quick_save_window.h"
+#include "ui/tune_controller.h"
+#include "ui/tune_window.h"
 #include "widgets/needle_gauge.h"
 
 #include <QAccessible>
@@ -51,7 +55,9 @@ private slots:
         QVERIFY(!rig.window.findChildren<QDialog*>().isEmpty()); // the settings windows and more
         QuickSaveWindow quickSave;
         FileCommentWindow comment;
-        for (QWidget* window : std::initializer_list<QWidget*>{&quickSave, &comment}) {
+        TuneController tune{*rig.core, rig.shell, rig.window, rig.controller};
+        for (QWidget* window : std::initializer_list<QWidget*>{&quickSave, &comment,
+                 &tune.tuneWindow(), &tune.paramAdjForm(), rig.controller.portCheckWindow()}) {
             const QStringList found = Nameless(*window);
             QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
         }

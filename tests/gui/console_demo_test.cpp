@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +90,15 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(rpm->valueText().toInt() > 300, 3000);
             QCOMPARE(controller.troubleCodesPage()->row(23), QString());
             screenshot(window, "data_page");
+            // The gauges and charts while the frames come, to look at (at any scale factor).
+            for (const auto& [page, name] : {std::pair{th::MainWindow::GaugePage, "gauge_page"},
+                     std::pair{th::MainWindow::GraphPage, "graph_page"}}) {
+                if (qEnvironmentVariableIsEmpty("TALLYHAWK_SCREENSHOTS"))
+                    break;
+                window.pages()->setCurrentIndex(page);
+                QTest::qWait(1500); // a stretch of line on the charts
+                screenshot(window, name);
+            }
             window.pages()->setCurrentIndex(th::MainWindow::ConfigPage);
             QTest::qWait(300);
             screenshot(window, "config_page");

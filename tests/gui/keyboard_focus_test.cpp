@@ -3,11 +3,25 @@
 #include "console_rig.h"
 
 #include "record/recorder.h"
+#include "ui/analog_adjust_dialog.h"
+#include "ui/child_windows.h"
+#include "ui/file_comment_window.h"
+#include "ui/glancer_options_dialog.h"
+#include "ui/param_adjust_form.h"
+#include "ui/port_check_window.h"
+#include "ui/quick_save_window.h"
+#include "ui/tune_controller.h"
+#include "ui/tune_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <functional>
 
 using namespace th;
 using th::guitest::ConsoleRig;
@@ -36,6 +50,63 @@ bool TabTo(QWidget& window, QWidget* button)
         QTest::keyClick(
             QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
     return QApplication::focusWidget() == button;
+}
+
+// What Tab must reach: every button, input and grid on show.
+bool TabReachable(const QWidget& widget)
+{
+    const bool control = qobject_cast<const QAbstractButton*>(&widget)
+        || (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    return control && widget.isVisible() && widget.isEnabled() && widget.focusProxy() == nullptr
+        && widget.focusPolicy() != Qt::NoFocus;
+}
+
+// Of a group of radio buttons Tab reaches one; the arrow keys move within the group.
+bool Reached(const QList<QWidget*>& walk, const QWidget* widget)
+{
+    const auto* radio = qobject_cast<const QRadioButton*>(widget);
+    return std::any_of(walk.begin(), walk.end(), [&](const QWidget* step) {
+        const auto* other = qobject_cast<const QRadioButton*>(step);
+        return step == widget
+            || (radio && other && other->parentWidget() == radio->parentWidget()
+                && other->group() == radio->group());
+    });
+}
+
+// Tab reaches every control of the window, one after another as they read: down the window,
+// or along a row.
+QStringList TabFaults(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return {QStringLiteral("not active")};
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    const QList<QWidget*> walk = TabWalk(window);
+    QStringList faults;
+    // No control keeps Tab to itself: the walk comes round to where it began.
+    if (walk.isEmpty() || QApplication::focusWidget() != walk.first())
+        faults << QStringLiteral("Tab stays in ")
+                + (walk.isEmpty() ? QString() : walk.last()->objectName());
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() == &window && TabReachable(*widget) && !Reached(walk, widget))
+            faults << widget->objectName() + QStringLiteral(" not reached");
+    }
+    // The walk goes round: wherever it starts, it reads in order but for one step back to the
+    // top.
+    QStringList backwards;
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        QWidget* next = walk[(i + 1) % walk.size()];
+        const QPoint was = walk[i]->mapTo(&window, QPoint(0, 0));
+        const QPoint now = next->mapTo(&window, QPoint(0, 0));
+        if (now.y() < was.y() - 4 && now.x() <= was.x())
+            backwards << walk[i]->objectName() + QStringLiteral(" then ") + next->objectName();
+    }
+    if (backwards.size() > 1)
+        faults << backwards;
+    window.close();
+    return faults;
 }
 
 } // namespace
@@ -120,6 +191,45 @@ private slots:
         QTest::mouseClick(rig.window.monitorButton(), Qt::LeftButton);
         QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Monitoring);
         QVERIFY(!rig.window.monitorButton()->hasFocus());
+    }
+    // The smaller windows, the tune window on each of its pages among them.
+    void tabWalksTheSmallWindowsAsTheyRead()
+    {
+        ConsoleRig rig;
+        TuneController tune{*rig.core, rig.shell, rig.window, rig.controller};
+        rig.core->session.MonitorCommand();
+        rig.tick(40); // the calibration read, so the tune window's controls are on
+        QVERIFY(rig.core->calibration.calLoaded);
+        QuickSaveWindow quickSave;
+        FileCommentWindow comment;
+        ChildWindows& children = *rig.controller.childWindows();
+        // Each opened as its button opens it: the main window's key table then stands aside.
+        const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+            {"analog adjust",
+                [&] {
+                    children.openAnalogAdjust();
+                    return children.analogAdjust();
+                }},
+            {"Glancer options",
+                [&] {
+                    children.openGlancerOptions();
+                    return children.glancerOptions();
+                }},
+            {"quick save", [&] { return &quickSave; }},
+            {"file comment", [&] { return &comment; }},
+            {"port check", [&] { return rig.controller.portCheckWindow(); }},
+            {"value entry", [&] { return &tune.paramAdjForm(); }},
+        };
+        for (const auto& [name, open] : windows) {
+            const QStringList faults = TabFaults(*open());
+            QVERIFY2(
+                faults.isEmpty(), qPrintable(name + (": " + faults.join(QStringLiteral(", ")))));
+        }
+        for (const TunePage page : {TunePage::Parameters, TunePage::VE, TunePage::Tables}) {
+            tune.tuneWindow().selectPage(page);
+            const QStringList faults = TabFaults(tune.tuneWindow());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+        }
     }
 };
 

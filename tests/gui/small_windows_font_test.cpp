@@ -1,0 +1,236 @@
+// The console's smaller windows at the usual font and under a system font of 14 points: at the
+// usual font they keep their sizes, and at 14 points they grow instead of cutting any text.
+#include "console_rig.h"
+
+#include "ui/about_box.h"
+#include "ui/analog_adjust_dialog.h"
+#include "ui/child_windows.h"
+#include "ui/file_comment_window.h"
+#include "ui/glancer_options_dialog.h"
+#include "ui/param_adjust_form.h"
+#include "ui/port_check_window.h"
+#include "ui/quick_save_window.h"
+#include "ui/tune_controller.h"
+#include "ui/tune_map_editor.h"
+#include "ui/tune_window.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include <functional>
+#include <optional>
+
+using namespace th;
+using th::guitest::ConsoleRig;
+
+namespace {
+
+struct SmallWindowsRig : ConsoleRig {
+    TuneController tune{*core, shell, window, controller};
+    QuickSaveWindow quickSave;
+    FileCommentWindow comment;
+
+    // The tune window on a page, with the calibration read at connect so its controls are on.
+    QWidget& tuneOn(TunePage page)
+    {
+        if (!core->calibration.calLoaded) {
+            core->session.MonitorCommand();
+            tick(40);
+        }
+        tune.tuneWindow().selectPage(page);
+        return tune.tuneWindow();
+    }
+};
+
+struct SmallWindow {
+    const char* name;
+    std::function<QWidget&(SmallWindowsRig&)> window;
+    // The size it has at the usual font, where its layout gives one.
+    std::optional<QSize> usualSize;
+};
+
+const std::vector<SmallWindow>& SmallWindows()
+{
+    static const std::vector<SmallWindow> windows{
+        {"analog adjust",
+            [](SmallWindowsRig& rig) -> QWidget& {
+                return *rig.controller.childWindows()->analogAdjust();
+            },
+            {}},
+        {"Glancer options",
+            [](SmallWindowsRig& rig) -> QWidget& {
+                return *rig.controller.childWindows()->glancerOptions();
+            },
+            {}},
+        {"about box",
+            [](SmallWindowsRig& rig) -> QWidget& {
+                return *rig.controller.childWindows()->aboutBox();
+            },
+            {}},
+        {"quick-save settings", [](SmallWindowsRig& rig) -> QWidget& { return rig.quickSave; }, {}},
+        {"file comment", [](SmallWindowsRig& rig) -> QWidget& { return rig.comment; }, {}},
+        {"port check",
+            [](SmallWindowsRig& rig) -> QWidget& { return *rig.controller.portCheckWindow(); }, {}},
+        {"tune window", [](SmallWindowsRig& rig) -> QWidget& { return rig.tune.tuneWindow(); },
+            QSize(830, 532)},
+        {"tune parameters",
+            [](SmallWindowsRig& rig) -> QWidget& { return rig.tuneOn(TunePage::Parameters); },
+            QSize(830, 532)},
+        {"tune map", [](SmallWindowsRig& rig) -> QWidget& { return rig.tuneOn(TunePage::VE); },
+            QSize(830, 532)},
+        {"tune tables",
+            [](SmallWindowsRig& rig) -> QWidget& { return rig.tuneOn(TunePage::Tables); },
+            QSize(830, 532)},
+        {"value entry", [](SmallWindowsRig& rig) -> QWidget& { return rig.tune.paramAdjForm(); },
+            QSize(160, 50)},
+    };
+    return windows;
+}
+
+bool IsTextControl(const QWidget& widget)
+{
+    return qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget)
+        || qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QComboBox*>(&widget)
+        || qobject_cast<const QAbstractSpinBox*>(&widget);
+}
+
+// Inside a scrolled area a control may lie out of sight; a cell editor's size is its cell's.
+bool Scrolled(const QWidget& widget, const QWidget& window)
+{
+    for (const QWidget* up = widget.parentWidget(); up && up != &window; up = up->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(up))
+            return true;
+    return false;
+}
+
+QString Describe(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return QStringLiteral("\"%1\"").arg(label->text());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return QStringLiteral("\"%1\"").arg(button->text());
+    return widget.objectName();
+}
+
+// Every label, button, check box, radio button and input on show is at least as large as it
+// needs and shows its text whole; every control (a grid too) lies inside the window; the
+// window is not squeezed either.
+QStringList CutControls(QWidget& window)
+{
+    QStringList cut;
+    if (window.width() < window.minimumSizeHint().width()
+        || window.height() < window.minimumSizeHint().height())
+        cut << QStringLiteral("window squeezed");
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != &window || Scrolled(*widget, window))
+            continue;
+        const QRect place(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        if (!window.rect().contains(place))
+            cut << QStringLiteral("%1 outside the window").arg(Describe(*widget));
+        if (!IsTextControl(*widget))
+            continue;
+        const QSize needed = widget->minimumSizeHint();
+        if (widget->width() < needed.width() || widget->height() < needed.height())
+            cut << QStringLiteral("%1 %2x%3 < %4x%5")
+                       .arg(Describe(*widget))
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .arg(needed.width())
+                       .arg(needed.height());
+        const auto* label = qobject_cast<QLabel*>(widget);
+        if (label && !label->wordWrap() && label->pixmap().isNull()
+            && label->fontMetrics().horizontalAdvance(label->text())
+                > label->contentsRect().width())
+            cut << QStringLiteral("%1 text cut").arg(Describe(*widget));
+    }
+    return cut;
+}
+
+QString FileName(const char* name, const QString& font)
+{
+    return QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('_')
+        + font;
+}
+
+// Opens each window in turn; returns the sizes they had.
+QList<QSize> ExpectWindowsWhole(const QString& font)
+{
+    SmallWindowsRig rig;
+    QList<QSize> sizes;
+    for (const SmallWindow& row : SmallWindows()) {
+        QWidget& window = row.window(rig);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        QApplication::processEvents();
+        guitest::Screenshot(window, FileName(row.name, font));
+        const QStringList cut = CutControls(window);
+        if (!cut.isEmpty())
+            qWarning("%s at %s: %s", row.name, qPrintable(font),
+                qPrintable(cut.join(QStringLiteral("; "))));
+        sizes << window.size();
+        window.hide();
+        if (!cut.isEmpty())
+            return {};
+    }
+    return sizes;
+}
+
+} // namespace
+
+class SmallWindowsFontTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theUsualFontKeepsTheirSizesAndShowsEveryTextWhole()
+    {
+        const QList<QSize> sizes = ExpectWindowsWhole(QStringLiteral("default"));
+        QCOMPARE(sizes.size(), qsizetype(SmallWindows().size()));
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const SmallWindow& row = SmallWindows()[std::size_t(i)];
+            qInfo("%s: %dx%d", row.name, sizes[i].width(), sizes[i].height());
+            if (row.usualSize)
+                QCOMPARE(sizes[i], *row.usualSize);
+        }
+    }
+
+    void theTuneWindowKeepsItsPlacesAtTheUsualFont()
+    {
+        SmallWindowsRig rig;
+        const TfrmTune& tune = rig.tune.tuneWindow();
+        QCOMPARE(tune.uploadButton()->geometry(), QRect(20, 8, 100, 25));
+        QCOMPARE(tune.downloadButton()->geometry(), QRect(130, 8, 110, 25));
+        QCOMPARE(tune.pageButton(TunePage::TargetAfr)->geometry(), QRect(280, 38, 100, 22));
+        QCOMPARE(tune.mapEditor()->geometry(), QRect(20, 68, 760, 344));
+        QCOMPARE(tune.tableGrid(0)->geometry(), QRect(0, 0, 727, 46));
+        QCOMPARE(tune.tableGrid(0)->columnWidth(0), 45);
+        QCOMPARE(tune.tableGrid(0)->columnWidth(1), 40);
+    }
+
+    void aLargeSystemFontGrowsThemInsteadOfCuttingText()
+    {
+        const QFont usual = QApplication::font();
+        const QList<QSize> small = ExpectWindowsWhole(QStringLiteral("usual"));
+        QFont large = usual;
+        large.setPointSize(14);
+        QApplication::setFont(large);
+        const QList<QSize> sizes = ExpectWindowsWhole(QStringLiteral("14pt"));
+        QApplication::setFont(usual);
+        QCOMPARE(sizes.size(), qsizetype(SmallWindows().size()));
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            qInfo("%s at 14pt: %dx%d", SmallWindows()[std::size_t(i)].name, sizes[i].width(),
+                sizes[i].height());
+            QVERIFY(sizes[i].width() > small[i].width() || sizes[i].height() > small[i].height());
+        }
+    }
+};
+
+QTEST_MAIN(SmallWindowsFontTest)
+#include "small_windows_font_test.moc"
