@@ -109,6 +109,14 @@ TEST_F(SimReplay, RefusesWhatIsNotAWholeLog)
         EXPECT_NE(load.error.find(c.says), std::string::npos) << c.name << ": " << load.error;
         EXPECT_EQ(load.error.find(c.name), 0u) << "names the file: " << load.error;
     }
+    // Past the store's 100000 records the replay serves the first 100000 and says so.
+    std::vector<std::uint8_t> over = cut(1024 + 8192);
+    over.resize(over.size() + 100001 * 128, 0);
+    WriteAll(dir / "over.dat", over);
+    const ReplayLoad big = LoadReplayLog(dir / "over.dat");
+    ASSERT_NE(big.log, nullptr) << big.error;
+    EXPECT_EQ(big.log->recordCount(), 100000u);
+    EXPECT_NE(big.log->note.find("more than 100000 frames"), std::string::npos) << big.log->note;
     const ReplayLoad missing = LoadReplayLog(dir / "missing.dat");
     EXPECT_EQ(missing.log, nullptr);
     EXPECT_NE(missing.error.find("Could not open missing.dat"), std::string::npos);
