@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace th {
 
@@ -57,6 +58,18 @@ void TakeCalibration(const LoadResult& result, ReplayLog& log)
     log.parameters = parameters;
 }
 
+// Room for every record the file can hold (its whole size is more than its records' bytes), at
+// most the store's 100000: a short log does not take 12.8 MB. A size that cannot be learned
+// takes the store's room.
+std::size_t RecordRoom(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return kLogStoreBytes;
+    return static_cast<std::size_t>(std::min<std::uintmax_t>(size, kLogStoreBytes));
+}
+
 } // namespace
 
 std::size_t ReplayLog::recordCount() const
@@ -73,7 +86,7 @@ std::uint32_t ReplayLog::timeMs(std::size_t i) const
 ReplayLoad LoadReplayLog(const std::filesystem::path& path)
 {
     auto log = std::make_shared<ReplayLog>();
-    log->records.resize(kLogStoreBytes);
+    log->records.resize(RecordRoom(path));
     LogHeader header;
     const LoadResult result = LoadLogFile(path, header, log->records);
     std::string refusal = Refusal(result, header);

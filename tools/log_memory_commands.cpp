@@ -4,6 +4,7 @@
 #include "link/cal_read_job.h"
 #include "link/log_directory_job.h"
 #include "link/log_download_job.h"
+#include "link/run_job.h"
 #include "link/wire_time.h"
 #include "logfile/downloaded_logs.h"
 #include "logfile/log_file_state.h"

@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "link/cal_read_job.h"
 #include "link/protocol.h"
+#include "link/run_job.h"
 #include "logger_session.h"
 #include "tool_errors.h"
 #include "tune/cal_upload_job.h"

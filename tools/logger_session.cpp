@@ -1,8 +1,8 @@
 #include "logger_session.h"
 
-#include "link/cal_read_job.h"
 #include "link/identify_job.h"
 #include "link/link_state.h"
+#include "link/run_job.h"
 #include "link/serial_number_read.h"
 #include "tool_errors.h"
 

@@ -1,8 +1,8 @@
 #include "ports_command.h"
 
-#include "link/cal_read_job.h"
 #include "link/identify_job.h"
 #include "link/port_discovery.h"
+#include "link/run_job.h"
 #include "platform/system_ports.h"
 #include "sim/steady_clock.h"
 #include "tool_errors.h"

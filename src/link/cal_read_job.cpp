@@ -117,21 +117,4 @@ void CalibrationReadJob::send(SerialPort& port, std::uint8_t type, std::uint32_t
     port.write(buffer_.data(), n);
 }
 
-JobResult RunJob(Job& job, SerialPort& port, std::uint32_t tickMs, JobObserver* observer)
-{
-    Clock& clock = port.clock();
-    job.start(port, clock.nowMs());
-    for (;;) {
-        clock.sleepMs(tickMs);
-        const JobResult result = job.step(port, clock.nowMs());
-        if (observer != nullptr)
-            observer->jobProgress(job.processed(), job.total());
-        if (result != JobResult::Running) {
-            if (observer != nullptr)
-                observer->jobFinished(result);
-            return result;
-        }
-    }
-}
-
 } // namespace th

@@ -140,6 +140,15 @@ void Link::closePort()
     PendingCommand::Item dropped;
     if (pending_.take(dropped))
         report(dropped.route, ExchangeOutcome::Refused);
+    dropBlockWrites();
+}
+
+void Link::dropBlockWrites()
+{
+    ReplyRoute route;
+    while (!blockQueue_.takeNewest(route).empty())
+        report(route, ExchangeOutcome::Refused);
+    blockQueue_.clear();
 }
 
 PortResult Link::StartJob(Job& job, JobObserver& observer)
@@ -187,6 +196,13 @@ bool Link::queueBlockWrite(std::span<const std::uint8_t> packet, ReplyRoute rout
         return true;
     report(route, ExchangeOutcome::Refused);
     return false;
+}
+
+void Link::sendBlockWrites()
+{
+    blockQueue_.markPending();
+    if (!polling())
+        dropBlockWrites();
 }
 
 bool Link::StartupDeviceCheck()

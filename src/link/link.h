@@ -103,9 +103,12 @@ public:
 
     // Block writes of the tune editor: added one per map row, then sent one per frame once
     // marked for sending; each acknowledgement goes to its route. See BlockWriteQueue::add for
-    // what is refused (reported to the route as well).
+    // what is refused (reported to the route as well). Packets that cannot go out while this
+    // polling lasts (marked outside polling, or still queued when the port closes) are dropped
+    // and reported Refused: sent after a later Monitor, whose connect reads the calibration
+    // afresh, they would change the logger behind the window's back.
     [[nodiscard]] bool queueBlockWrite(std::span<const std::uint8_t> packet, ReplyRoute route = {});
-    void sendBlockWrites() { blockQueue_.markPending(); }
+    void sendBlockWrites();
     [[nodiscard]] bool blockWritesWaiting() const { return blockQueue_.pending(); }
 
     // The serial devices present, for the port search and the port box.
@@ -133,6 +136,7 @@ private:
     int queueCommand(
         const std::uint8_t* packet, int length, int replyLength, bool keepReply, ReplyRoute route);
     void deliver(ReplyRoute route, std::span<const std::uint8_t> reply);
+    void dropBlockWrites();
     void report(ReplyRoute route, ExchangeOutcome outcome);
     // True when the port changed generation (the Review command) during this tick's link step.
     bool interrupted() const { return port_.generation() != stepGeneration_; }

@@ -8,7 +8,9 @@ namespace th {
 // What came of a queued command or block write.
 enum class ExchangeOutcome {
     Acknowledged, // the whole reply came (for a block write: its acknowledgement byte)
-    Refused, // never sent: replaced by a later command, the queue was full, or the link stopped
+    // Never sent: replaced by a later command, the queue was full, the link stopped before its
+    // turn, or block writes were marked for sending outside polling.
+    Refused,
     NoReply, // sent, but the reply did not come within its wait
 };
 

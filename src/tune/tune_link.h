@@ -42,7 +42,10 @@ public:
     // which is also reported as NoReply through TuneWrites::writeAnswered.
     [[nodiscard]] virtual bool queueBlockWrite(std::span<const std::uint8_t> packet) = 0;
     // The packets queued so far go out, one per frame, newest first; each acknowledgement comes
-    // back through TuneWrites::writeAnswered.
+    // back through TuneWrites::writeAnswered. Packets that never go out (marked while not
+    // polling, or still queued when the link stops) come back as NoReply: the change stays in
+    // the window, shown unconfirmed, and is never sent behind the user's back after a later
+    // Monitor.
     virtual void sendBlockWrites() = 0;
     // Sends a prepared packet that awaits one reply byte. Every Queued write later gets exactly
     // one outcome through TuneWrites::writeAnswered, also one that never reached the logger

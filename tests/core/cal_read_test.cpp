@@ -3,6 +3,7 @@
 #include "link/cal_transfer.h"
 #include "link/calibration_read.h"
 #include "link/link.h"
+#include "link/run_job.h"
 
 #include "fake_port.h"
 

@@ -1,5 +1,6 @@
 // A saved log served again by the simulated logger: what is refused, which record answers a
 // request at which moment, and whose serial number and calibration the logger gives.
+#include "demo_log.h"
 #include "file_bytes.h"
 
 #include "logfile/log_header.h"
@@ -109,6 +110,14 @@ TEST_F(SimReplay, RefusesWhatIsNotAWholeLog)
         EXPECT_NE(load.error.find(c.says), std::string::npos) << c.name << ": " << load.error;
         EXPECT_EQ(load.error.find(c.name), 0u) << "names the file: " << load.error;
     }
+    // Past the store's 100000 records the replay serves the first 100000 and says so.
+    std::vector<std::uint8_t> over = cut(1024 + 8192);
+    over.resize(over.size() + 100001 * 128, 0);
+    WriteAll(dir / "over.dat", over);
+    const ReplayLoad big = LoadReplayLog(dir / "over.dat");
+    ASSERT_NE(big.log, nullptr) << big.error;
+    EXPECT_EQ(big.log->recordCount(), 100000u);
+    EXPECT_NE(big.log->note.find("more than 100000 frames"), std::string::npos) << big.log->note;
     const ReplayLoad missing = LoadReplayLog(dir / "missing.dat");
     EXPECT_EQ(missing.log, nullptr);
     EXPECT_NE(missing.error.find("Could not open missing.dat"), std::string::npos);
@@ -207,6 +216,48 @@ TEST_F(SimReplay, TheFrameIsTheRecordAndIdleBeyondIt)
     ASSERT_TRUE(shortFrame);
     ASSERT_EQ(shortFrame->size(), kShortFrameLength);
     EXPECT_TRUE(std::equal(shortFrame->begin() + 1, shortFrame->end(), record.begin() + 1));
+}
+
+// On virtual time every request comes when the console's tick is due, so the console records
+// a replay of its own log record for record, time stamps included: at the log's pace each
+// record once, at half speed each for two polls.
+TEST_F(SimReplay, TheConsoleRecordsAReplayOfItsOwnLogRecordForRecord)
+{
+    const fs::path log = dir / "demo.dat";
+    const linktest::Records original = linktest::SaveDemoLog(log);
+    ASSERT_GT(original.size(), 60u);
+    for (const double speed : {1.0, 0.5}) {
+        SCOPED_TRACE(speed);
+        VirtualClock clock;
+        NullEventPump pump;
+        linktest::QuietShell shell;
+        linktest::QuietSound sound;
+        linktest::QuietSessionView view;
+        SimOptions options;
+        options.replay = {LoadReplayLog(log).log, speed, false};
+        ASSERT_NE(options.replay.log, nullptr);
+        SimSerialPort port(options, clock, pump);
+        ConsoleCore core({port, clock, shell, sound, view}, dir / "replay.INI");
+        core.session.ReadSettings(true);
+        core.session.ReviewCommand();
+        core.session.MonitorCommand();
+        const auto tick = [&] {
+            core.link.PollLogger();
+            clock.advance(55);
+        };
+        for (int i = 0; i < 200 && core.link.state().framesReceived < 4; ++i)
+            tick();
+        // Recording from the fourth frame takes the ring's frames, the log's first, along.
+        core.session.RecordCommand();
+        ASSERT_EQ(core.session.mode(), OperatingMode::Recording);
+        // After its last record the logger falls silent and the console gives up the link.
+        for (int i = 0; i < 1000 && core.session.mode() == OperatingMode::Recording; ++i)
+            tick();
+        EXPECT_EQ(core.link.state().loggerSerial, int{linktest::kDemoSerial});
+        const linktest::Records again = linktest::StoreRecords(core);
+        EXPECT_EQ(again.size(), speed == 1.0 ? original.size() : 2 * original.size() - 1);
+        EXPECT_TRUE(linktest::WithoutRepeats(again) == original);
+    }
 }
 
 TEST(SimReplayArguments, ReplaySpeedAndLoop)

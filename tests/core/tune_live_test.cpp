@@ -134,5 +134,50 @@ TEST_F(TuneLiveTest, WriteTheLoggerNeverAnswersIsShownUnconfirmed)
     EXPECT_FALSE(writes.unconfirmedLine().empty());
 }
 
+// Block writes the link can no longer send while this polling lasts are reported, never kept
+// for a later Monitor: that Monitor's connect reads the calibration afresh, and rows sent after
+// it would change the logger behind the window's back.
+TEST_F(TuneLiveTest, BlockWritesLeftWhenPollingStopsAreShownUnconfirmedAndNeverSent)
+{
+    monitor();
+    ASSERT_FALSE(editor.selectPage(TunePage::VE));
+    // Display rows 1..3 are entries 16, 15 and 14; columns 2..4 are entries 1..3.
+    const auto address = [](int row, int k) { return 17 * (17 - row) + k; };
+    std::array<std::uint8_t, 4> logged{};
+    for (int row = 1; row <= 3; ++row)
+        logged[static_cast<std::size_t>(row)] = simByte(address(row, 1));
+    ASSERT_TRUE(editor.blockAdjust({1, 2, 3, 4}, true));
+    tick(2); // the newest row (display row 3) goes out and is acknowledged
+    ASSERT_EQ(answers.size(), 1u);
+    core.session.ReviewCommand();
+    EXPECT_FALSE(core.link.blockWritesWaiting());
+    EXPECT_EQ(answers.size(), 3u) << "each row left in the queue hears it was not sent";
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_FALSE(writes.imageByteUnconfirmed(address(3, k)));
+        EXPECT_TRUE(writes.imageByteUnconfirmed(address(2, k)));
+        EXPECT_TRUE(writes.imageByteUnconfirmed(address(1, k)));
+    }
+    EXPECT_EQ(writes.unconfirmedCount(), 6);
+    EXPECT_EQ(core.calibration.calBlock[static_cast<std::size_t>(address(1, 1))],
+        std::min(255, logged[1] + 1))
+        << "the change stays in the window";
+
+    // The Tune button leaves the port open in Review; an adjust there has no polling to send it.
+    ASSERT_EQ(core.link.EnsurePortOpen(), PortResult::Open);
+    answers.clear();
+    ASSERT_TRUE(editor.blockAdjust({5, 2, 5, 2}, true));
+    EXPECT_EQ(answers.size(), 1u) << "reported at once";
+    EXPECT_TRUE(writes.imageByteUnconfirmed(address(5, 1)));
+    EXPECT_FALSE(core.link.blockWritesWaiting());
+
+    core.session.MonitorCommand();
+    tick(40);
+    EXPECT_EQ(port.logger().counters().commands[10], 1) << "nothing stale after the Monitor";
+    EXPECT_EQ(simByte(address(1, 1)), logged[1]);
+    EXPECT_EQ(simByte(address(2, 1)), logged[2]);
+    EXPECT_EQ(simByte(address(3, 1)), std::min(255, logged[3] + 1));
+    EXPECT_TRUE(editor.blockAdjust({1, 2, 1, 2}, true)) << "the queue is free for the next";
+}
+
 } // namespace
 } // namespace th
