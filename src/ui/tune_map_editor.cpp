@@ -2,6 +2,7 @@
 
 #include "ui/tune_grid_models.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,6 +39,17 @@ std::optional<MapKey> EndingKey(int key)
     }
 }
 
+// The pen the style draws an item's text in.
+QColor TextColour(const QStyleOptionViewItem& item)
+{
+    QPalette::ColorGroup group
+        = item.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !item.state.testFlag(QStyle::State_Active))
+        group = QPalette::Inactive;
+    return item.palette.color(group,
+        item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+}
+
 } // namespace
 
 TuneCellDelegate::TuneCellDelegate(Grid grid, QObject* parent)
@@ -68,6 +80,37 @@ void TuneCellDelegate::setModelData(
     // A map cell stores nothing on leaving it: its pending edit ends on a key only.
     if (grid_ == Grid::Table)
         QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TuneCellDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    const QWidget* widget = item.widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    if (grid_ != Grid::Map || item.state.testFlag(QStyle::State_Editing)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        return;
+    }
+    // The style draws the cell without its text (background, selection, focus), and the text
+    // goes where and as the style draws it.
+    QStyleOptionViewItem bare(item);
+    bare.text.clear();
+    bare.features &= ~QStyleOptionViewItem::HasDisplay;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget)
+                               .adjusted(margin, 0, -margin, 0);
+    if (!texts_.layOut(item, textRect, index.row() * kMapSize + index.column())) {
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        return;
+    }
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    painter->save();
+    painter->setClipRect(item.rect);
+    painter->setPen(TextColour(item));
+    texts_.draw(*painter, textRect, index.row() * kMapSize + index.column());
+    painter->restore();
 }
 
 bool TuneCellDelegate::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "tune/live_marker.h"
 #include "tune/tune_editor.h"
+#include "ui/map_cell_texts.h"
 
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -23,6 +24,10 @@ public:
         const QModelIndex& index) const override;
     void setModelData(
         QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // A map cell's text is drawn from its laid-out copy: the live marker has cells repainted
+    // many times a second.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
 
 signals:
     void mapKey(th::MapKey key);
@@ -32,6 +37,7 @@ protected:
 
 private:
     Grid grid_;
+    mutable MapCellTexts texts_;
 };
 
 // The live marker over the map editor: an ellipse outline around the operating point. Moving

@@ -19,6 +19,9 @@
 #include <QScrollArea>
 #include <QTableView>
 
+#include <bit>
+#include <string_view>
+
 namespace th {
 namespace {
 
@@ -399,7 +402,17 @@ void TfrmTune::showReadouts()
 {
     std::array<char, 24> text{};
     for (std::size_t i = 0; i < kReadouts.size(); ++i) {
-        const std::size_t n = FormatFixed(feed_.*kReadouts[i].value, kReadouts[i].decimals, text);
+        const float value = feed_.*kReadouts[i].value;
+        ReadoutText& shown = readoutTexts_[i];
+        if (shown.value
+            && std::bit_cast<std::uint32_t>(*shown.value) == std::bit_cast<std::uint32_t>(value))
+            continue;
+        shown.value = value;
+        const std::size_t n = FormatFixed(value, kReadouts[i].decimals, text);
+        if (std::string_view(text.data(), n) == std::string_view(shown.text.data(), shown.length))
+            continue;
+        shown.text = text;
+        shown.length = n;
         readouts_[i]->setValueText(QString::fromLatin1(text.data(), qsizetype(n)));
     }
 }

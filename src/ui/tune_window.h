@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -84,10 +85,19 @@ private:
     void mapKey(MapKey key);
     void blockAdjust(MapSelection selection, bool raise);
 
+    // A read-out's text and the value it was made from: a value shown already is neither
+    // formatted nor set again.
+    struct ReadoutText {
+        std::optional<float> value;
+        std::array<char, 24> text{};
+        std::size_t length = 0;
+    };
+
     TuneEditor& editor_;
     TuneWrites& writes_;
     LiveMarker marker_;
     TuneFeed feed_;
+    std::array<ReadoutText, kReadoutCount> readoutTexts_{};
     std::array<QRadioButton*, kPageCount> pages_{};
     std::array<TuneParamInput*, kParamCount> params_{};
     std::array<QTableView*, kTableCount> tables_{};

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <array>
@@ -57,6 +59,16 @@ struct TuneRig : ConsoleRig {
         QTest::keyClick(editor, end);
         // The closed editor goes now, so the next edit finds its own.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Target AFR cells 13.5 and 13.2 typed before the next frame: the first never reaches the
+    // logger and stays unconfirmed.
+    void twoEditsBeforeTheNextFrame()
+    {
+        monitor();
+        openOn(TunePage::TargetAfr);
+        typeIntoMap(17, 1, QStringLiteral("13.5"));
+        typeIntoMap(17, 2, QStringLiteral("13.2"));
+        tick(1);
     }
 };
 
@@ -152,12 +164,7 @@ private slots:
     void anUnacknowledgedWriteIsShownUnconfirmed()
     {
         TuneRig rig;
-        rig.monitor();
-        rig.openOn(TunePage::TargetAfr);
-        // Two edits before the next frame: the first never reaches the logger.
-        rig.typeIntoMap(17, 1, QStringLiteral("13.5"));
-        rig.typeIntoMap(17, 2, QStringLiteral("13.2"));
-        rig.tick(1);
+        rig.twoEditsBeforeTheNextFrame();
         QCOMPARE(rig.simByte(579), std::uint8_t{132});
         QVERIFY(rig.simByte(578) != 135);
         const QAbstractItemModel* model = rig.tuneWindow.mapEditor()->model();
@@ -193,6 +200,55 @@ private slots:
         const int middle = (moved.top + moved.bottom) / 2;
         QVERIFY(qBlue(after.pixel(moved.left, middle)) > 150
             && qRed(after.pixel(moved.left, middle)) < 100);
+    }
+
+    // The marker moves by repainting the old and the new box only: what the window then shows
+    // is what a whole repaint of the map draws, the old box clean and the new one drawn.
+    void theMarkerMovesOnTheWindowWithoutATrace()
+    {
+        TuneRig rig;
+        rig.core->calibration.calLoaded = true;
+        rig.openOn(TunePage::VE);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.tuneWindow));
+        MapEditor* map = rig.tuneWindow.mapEditor();
+        const QRect onWindow(map->mapTo(&rig.tuneWindow, QPoint(0, 0)), map->size());
+        std::array<std::uint8_t, 180> frame{};
+        const auto shown = [&] {
+            QCoreApplication::processEvents();
+            return rig.tuneWindow.screen()
+                ->grabWindow(rig.tuneWindow.winId())
+                .toImage()
+                .copy(onWindow)
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const std::array<std::array<std::uint8_t, 2>, 4> points{
+            {{0, 0}, {3, 2}, {128, 255}, {127, 250}}};
+        for (const auto& point : points) {
+            frame[21] = point[0];
+            frame[33] = point[1];
+            rig.tuneWindow.showLive(TuneFeed{}, frame.data());
+            QCOMPARE(shown(), map->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
+    // The map's cells, drawn from their laid-out texts, look as the style draws them: plain,
+    // selected, current and unconfirmed cells alike.
+    void mapCellsLookAsTheStyleDrawsThem()
+    {
+        TuneRig rig;
+        rig.twoEditsBeforeTheNextFrame();
+        MapEditor* map = rig.tuneWindow.mapEditor();
+        QVERIFY(map->model()->index(16, 0).data(Qt::BackgroundRole).isValid());
+        map->setCurrentIndex(map->model()->index(4, 6));
+        map->selectionModel()->select(
+            QItemSelection(map->model()->index(3, 5), map->model()->index(6, 9)),
+            QItemSelectionModel::Select);
+        const QImage drawn = map->grab().toImage();
+        QStyledItemDelegate plain;
+        map->setItemDelegate(&plain);
+        const QImage byStyle = map->grab().toImage();
+        map->setItemDelegate(map->cellDelegate());
+        QCOMPARE(drawn, byStyle);
     }
 
     // The pages as a tuner sees them while the demo logger runs (pictures saved when asked for);
