@@ -15,6 +15,18 @@ bool isWriteType(std::uint8_t type)
 }
 } // namespace
 
+void RequestParser::Pending::pop_front()
+{
+    if (++head_ == bytes_.size()) {
+        bytes_.clear();
+        head_ = 0;
+    } else if (head_ >= kMaxPending) {
+        // Junk without end never empties it: move what is left to the front now and then.
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+}
+
 void RequestParser::feed(const std::uint8_t* data, std::size_t n, std::uint64_t atMs)
 {
     atMs = std::max(atMs, lastAtMs_);

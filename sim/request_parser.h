@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -55,6 +54,21 @@ private:
         std::uint64_t atMs;
         std::uint64_t gapMs; // since the byte before
     };
+    // The bytes not yet taken, oldest first: a vector whose front moves on, emptied whenever
+    // everything is taken (in a debug build a deque cost a long soak much of its time).
+    class Pending {
+    public:
+        void push_back(const InByte& b) { bytes_.push_back(b); }
+        [[nodiscard]] std::size_t size() const { return bytes_.size() - head_; }
+        [[nodiscard]] bool empty() const { return size() == 0; }
+        [[nodiscard]] const InByte& front() const { return bytes_[head_]; }
+        [[nodiscard]] const InByte& operator[](std::size_t i) const { return bytes_[head_ + i]; }
+        void pop_front();
+
+    private:
+        std::vector<InByte> bytes_;
+        std::size_t head_ = 0;
+    };
     enum class Step { Found, Skip, Wait };
 
     Step parseHead(std::uint64_t nowMs, Request& request);
@@ -66,7 +80,7 @@ private:
     [[nodiscard]] bool checksumOk(std::size_t length) const;
 
     Handler onRequest_;
-    std::deque<InByte> pending_;
+    Pending pending_;
     std::uint64_t lastAtMs_ = 0;
     bool anyYet_ = false;
     ParserStats stats_;

@@ -1,6 +1,6 @@
 #include "sim/sim_serial_port.h"
 
-#include <array>
+#include <span>
 
 namespace th {
 
@@ -118,24 +118,11 @@ std::uint64_t SimSerialPort::catchUp()
     const std::uint64_t now = timeline_.unwrap(clock().nowMs());
     // Bytes that arrive within one millisecond reach the logger together: the parser looks at
     // its whole pending packet on every delivery, so byte by byte a frame request cost it a
-    // scan per byte.
-    std::array<std::uint8_t, 64> group{};
-    std::size_t grouped = 0;
-    std::uint64_t groupMs = 0;
-    const auto deliver = [&] {
-        if (grouped > 0)
-            logger_.receive(group.data(), grouped, low32(groupMs));
-        grouped = 0;
-    };
-    toLogger_.takeArrivals(now * kNsPerMs, [&](const PacedLine::Arrival& a) {
-        // Arrival to the next whole millisecond: never later than now.
-        const std::uint64_t atMs = (a.atNs + kNsPerMs - 1) / kNsPerMs;
-        if (atMs != groupMs || grouped == group.size())
-            deliver();
-        groupMs = atMs;
-        group[grouped++] = a.value;
-    });
-    deliver();
+    // scan per byte. Arrival to the next whole millisecond: never later than now.
+    toLogger_.takeArrivals(
+        now * kNsPerMs, kNsPerMs, [this](std::span<const std::uint8_t> bytes, std::uint64_t atNs) {
+            logger_.receive(bytes.data(), bytes.size(), low32(atNs / kNsPerMs));
+        });
     logger_.service(low32(now));
     return now;
 }

@@ -5,6 +5,7 @@
 #include "link/port_waits.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace th {
 namespace {
@@ -12,9 +13,9 @@ namespace {
 constexpr float kRequestBlockVersion = 2.0f;
 constexpr int kZeroReplySendLooks = 100; // 10 ms each
 constexpr int kZeroReplyAnswerWaitMs = 500;
-// The longest step of the logger's clock from one frame to the next that still reads as the
-// next frame: frames come a tick apart.
-constexpr std::uint32_t kFrameTimeStepLimitMs = 5000;
+// How far a frame's time step may stray from the console's own step between the two requests
+// and still be read as the frame's time.
+constexpr std::int64_t kFrameTimeSlackMs = 5000;
 
 std::uint32_t FrameTimeAt(const std::uint8_t* frame)
 {
@@ -23,15 +24,31 @@ std::uint32_t FrameTimeAt(const std::uint8_t* frame)
 }
 
 // The bytes past a frame are taken as surplus at its end. Line noise ahead of the frame comes
-// the same way and would shift every field, the frame's time included: when that time does not
-// follow the last frame's and the time as many bytes on does, the frame starts there.
-void AlignFrame(std::uint8_t* frame, int n, int surplus, std::uint32_t lastTime)
+// the same way and would shift every field, the frame's time included. The logger's clock runs
+// with the console's: from one frame to the next it moves on by about as much as the console's
+// did between the two requests. Of the frame as it stands and the frame one, two or three bytes
+// on, the one whose time step agrees best with that starts the frame; when none comes near, the
+// frame stays as it stands. Merely following the last frame's time is not enough: on a logger's
+// clock near 0 the bytes ahead of the time field (often zeros) read, shifted, as such a time.
+void AlignFrame(
+    std::uint8_t* frame, int n, int surplus, std::uint32_t lastTime, std::uint32_t consoleStepMs)
 {
-    const auto follows = [lastTime](std::uint32_t time) {
-        return time > lastTime && time - lastTime <= kFrameTimeStepLimitMs;
+    const auto disagreement = [&](int shift) {
+        // The logger's clock may wrap between two frames: the step is the signed difference.
+        const auto step = static_cast<std::int32_t>(FrameTimeAt(frame + shift) - lastTime);
+        return std::abs(std::int64_t{step} - std::int64_t{consoleStepMs});
     };
-    if (surplus > 0 && !follows(FrameTimeAt(frame)) && follows(FrameTimeAt(frame + surplus)))
-        std::copy(frame + surplus, frame + surplus + n, frame);
+    int best = 0;
+    std::int64_t bestDisagreement = disagreement(0);
+    for (int shift = 1; shift <= surplus; ++shift) {
+        const std::int64_t d = disagreement(shift);
+        if (d < bestDisagreement) {
+            best = shift;
+            bestDisagreement = d;
+        }
+    }
+    if (best > 0 && bestDisagreement <= kFrameTimeSlackMs)
+        std::copy(frame + best, frame + best + n, frame);
 }
 
 } // namespace
@@ -86,8 +103,10 @@ void Link::receiveFrame(int n)
         shortTick(); // the port went away under the read
         return;
     }
-    if (state_.ringStarted)
-        AlignFrame(state_.receiveBuffer.data(), n, surplus, lastTime);
+    // Only a frame with surplus bytes can be shifted; the tick's other frames skip the work.
+    if (state_.ringStarted && surplus > 0)
+        AlignFrame(state_.receiveBuffer.data(), n, surplus, lastTime, askedMs_ - lastAskedMs_);
+    lastAskedMs_ = askedMs_;
     state_.shortReads = 0;
     port_.purgeInput();
     port_.purgeBoth();
@@ -112,40 +131,46 @@ void Link::requestNextFrame()
         sendShortRequest(); // old firmware: nothing is queued for it
         return;
     }
-    serveWriteQueues();
+    const bool served = serveWriteQueues();
     if (interrupted())
         return;
     port_.purgeInput();
     port_.purgeBoth();
     sendFrameRequest();
+    // The served item's wait moved the clock on since the tick began.
+    if (served)
+        askedMs_ = clock_.nowMs();
 }
 
 void Link::sendFrameRequest()
 {
     BuildFrameRequest(settings_, state_.optionBits, request_);
     port_.write(request_.data(), kFrameRequestSize);
+    askedMs_ = tickMs_;
 }
 
 void Link::sendShortRequest()
 {
     port_.write(&kShortFrameRequest, 1);
+    askedMs_ = tickMs_;
 }
 
-void Link::serveWriteQueues()
+bool Link::serveWriteQueues()
 {
     if (blockQueue_.pending())
-        serveBlockWrite();
-    else if (!pending_.empty())
-        servePendingCommand();
+        return serveBlockWrite();
+    if (!pending_.empty())
+        return servePendingCommand();
+    return false;
 }
 
-void Link::serveBlockWrite()
+bool Link::serveBlockWrite()
 {
     ReplyRoute route;
     const std::span<const std::uint8_t> packet = blockQueue_.takeNewest(route);
     if (packet.empty()) {
         blockQueue_.clearPending();
-        return;
+        return false;
     }
     port_.write(packet.data(), static_cast<int>(packet.size()));
     std::uint8_t ack = 0;
@@ -155,12 +180,13 @@ void Link::serveBlockWrite()
     report(route, acknowledged ? ExchangeOutcome::Acknowledged : ExchangeOutcome::NoReply);
     if (!interrupted())
         state_.commState = CommState::Settle;
+    return true;
 }
 
-void Link::servePendingCommand()
+bool Link::servePendingCommand()
 {
     if (!pending_.take(serving_))
-        return;
+        return false;
     port_.write(serving_.packet.data(), serving_.length);
     const int r = serving_.replyLength;
     bool answered = false;
@@ -181,6 +207,7 @@ void Link::servePendingCommand()
     report(serving_.route, answered ? ExchangeOutcome::Acknowledged : ExchangeOutcome::NoReply);
     if (!interrupted())
         state_.commState = CommState::Settle;
+    return true;
 }
 
 void Link::handOff(int n)

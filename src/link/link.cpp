@@ -50,6 +50,7 @@ void Link::PollLogger()
     hooks_.autoRecordHoldStep();
     hooks_.messageWindowStep();
     const bool triggered = hooks_.triggerTest();
+    tickMs_ = clock_.nowMs();
     sampleFramesPerSecond(triggered);
     hooks_.postTriggerLabel();
     if (polling())
@@ -237,7 +238,7 @@ void Link::emptyRing()
 
 void Link::sampleFramesPerSecond(bool triggered)
 {
-    const std::uint32_t now = clock_.nowMs();
+    const std::uint32_t now = tickMs_;
     if (now - state_.sampleTime <= static_cast<std::uint32_t>(kSampleIntervalMs))
         return;
     state_.sampleTime = now;

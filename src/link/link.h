@@ -169,9 +169,10 @@ private:
     void requestNextFrame();
     void sendFrameRequest();
     void sendShortRequest();
-    void serveWriteQueues();
-    void serveBlockWrite();
-    void servePendingCommand();
+    // Each is true when an item went out.
+    [[nodiscard]] bool serveWriteQueues();
+    bool serveBlockWrite();
+    bool servePendingCommand();
     void handOff(int n);
     void linkLost();
 
@@ -199,6 +200,10 @@ private:
     const std::string noLinkText_ = "     --      ";
     const std::string traceText_ = "Serial Comm mode 0";
     std::uint32_t stepGeneration_ = 0;
+    // The clock as the tick began; when the awaited frame and the last frame were asked for.
+    std::uint32_t tickMs_ = 0;
+    std::uint32_t askedMs_ = 0;
+    std::uint32_t lastAskedMs_ = 0;
     CalibrationReadJob connectRead_{state_.connectCalibration};
     bool connectReading_ = false;
     PortInspector* inspector_ = nullptr;

@@ -3,9 +3,10 @@
 // recording every few minutes. What the heap holds stays flat after the first minute, no queue
 // grows, and every recording holds exactly the frames the logger served.
 //
-// TALLYHAWK_SOAK_HOURS sets the length: one hour by default, about 15 seconds of processor
-// time in the sanitizer build; TALLYHAWK_SOAK_HOURS=10 runs ten hours (about two and a half
-// minutes there, so run the binary itself rather than under ctest's time limit).
+// The length is TALLYHAWK_SOAK_DEFAULT_HOURS, set by CMake: ten simulated hours in an optimised
+// build (about 4 seconds of processor time), two in the sanitizer build, where ten take about
+// 80 seconds of processor time (most of it the sanitizers' checks of the simulated logger and
+// the read-outs), too long for an ordinary test. TALLYHAWK_SOAK_HOURS sets any length.
 #include "alloc_counter.h"
 #include "core/quiet_view.h"
 
@@ -35,7 +36,7 @@ constexpr std::size_t kHeapSlackBytes = 16 * 1024;
 double SoakHours()
 {
     const char* hours = std::getenv("TALLYHAWK_SOAK_HOURS");
-    return hours != nullptr ? std::atof(hours) : 1.0;
+    return hours != nullptr ? std::atof(hours) : TALLYHAWK_SOAK_DEFAULT_HOURS;
 }
 
 std::uint32_t LoggerTime(std::span<const std::uint8_t, kRecordSize> record)

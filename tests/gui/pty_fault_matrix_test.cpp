@@ -299,10 +299,6 @@ private:
             QCOMPARE(rig.core.session.statusState(), th::StatusState::Recorded);
         QString why;
         const bool simulated = qEnvironmentVariable("TALLYHAWK_FAULT_DEVICE").isEmpty();
-        // Stray bytes ahead of a frame are told apart by the frame's time, which a logger that
-        // has just started (its clock near 0, as the simulator's is) does not yet show well.
-        if (QByteArray(QTest::currentDataTag()).startsWith("junk"))
-            QEXPECT_FAIL("", "a shifted frame in the logger's first minute can pass", Continue);
         QVERIFY2(FramesIntact(rig.core.store, simulated, why), qPrintable(why));
     }
 
