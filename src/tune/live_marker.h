@@ -5,7 +5,7 @@
 
 namespace th {
 
-// The marker's bounding box over the map editor, in the editor's pixels.
+// The marker's bounding box over the map editor, in the editor's pixels at its usual size.
 struct MarkerBox {
     int left = 0;
     int right = 0;

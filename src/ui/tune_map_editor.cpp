@@ -144,11 +144,21 @@ MarkerOverlay::MarkerOverlay(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-QRect MarkerOverlay::paintedRect(const MarkerBox& box)
+void MarkerOverlay::setToCells(const QTransform& toCells)
 {
-    const QRect outline(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
+    toCells_ = toCells;
+    update();
+}
+
+QRect MarkerOverlay::outline(const MarkerBox& box) const
+{
+    return toCells_.mapRect(QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom)));
+}
+
+QRect MarkerOverlay::paintedRect(const MarkerBox& box) const
+{
     const int pen = kMarkerPen / 2 + 1;
-    return outline.adjusted(-pen, -pen, pen, pen);
+    return outline(box).adjusted(-pen, -pen, pen, pen);
 }
 
 void MarkerOverlay::moveTo(const LiveMarker::Repaint& repaint)
@@ -169,7 +179,7 @@ void MarkerOverlay::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::blue, kMarkerPen));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRect(QPoint(box_->left, box_->top), QPoint(box_->right, box_->bottom)));
+    painter.drawEllipse(outline(*box_));
 }
 
 MapEditor::MapEditor(QWidget* parent)
@@ -210,6 +220,12 @@ void MapEditor::fitCellsToFont()
     horizontalHeader()->setDefaultSectionSize(column);
     horizontalHeader()->setMinimumSectionSize(column);
     setFixedSize(kLabelColumnWidth + kMapSize * column, labelRow + kMapSize * row);
+    // The marker's box is given for the usual cells: carry it onto the cells as drawn.
+    QTransform toCells;
+    toCells.translate(kLabelColumnWidth, labelRow);
+    toCells.scale(double(column) / kColumnWidth, double(row) / kRowHeight);
+    toCells.translate(-kLabelColumnWidth, -kLabelRowHeight);
+    marker_->setToCells(toCells);
 }
 
 void MapEditor::setModel(QAbstractItemModel* model)

@@ -6,6 +6,7 @@
 
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTransform>
 
 #include <optional>
 
@@ -47,14 +48,20 @@ class MarkerOverlay final : public QWidget {
 public:
     explicit MarkerOverlay(QWidget* parent);
     void moveTo(const LiveMarker::Repaint& repaint);
+    // From the map's usual pixels, where the box is given, to its cells as they are drawn.
+    void setToCells(const QTransform& toCells);
     [[nodiscard]] const std::optional<MarkerBox>& box() const { return box_; }
-    [[nodiscard]] static QRect paintedRect(const MarkerBox& box);
+    // Where the box is drawn on the map.
+    [[nodiscard]] QRect outline(const MarkerBox& box) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] QRect paintedRect(const MarkerBox& box) const;
+
     std::optional<MarkerBox> box_;
+    QTransform toCells_;
 };
 
 // NTabEd1: the 17 x 17 map grid with its label row and column, range selection, in-cell

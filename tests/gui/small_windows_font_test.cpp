@@ -23,8 +23,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -228,6 +230,58 @@ private slots:
             qInfo("%s at 14pt: %dx%d", SmallWindows()[std::size_t(i)].name, sizes[i].width(),
                 sizes[i].height());
             QVERIFY(sizes[i].width() > small[i].width() || sizes[i].height() > small[i].height());
+        }
+    }
+
+    // The live marker's box is given for the usual cells: on a map grown for a larger font it
+    // still rings the operating point's cell, drawn where it is said to be.
+    void theLiveMarkerRingsTheSameCellAtAnyFont()
+    {
+        const QFont usual = QApplication::font();
+        const auto restore = qScopeGuard([usual] { QApplication::setFont(usual); });
+        for (const int points : {0 /* the usual font */, 14}) {
+            QFont font = usual;
+            if (points > 0)
+                font.setPointSize(points);
+            QApplication::setFont(font);
+            SmallWindowsRig rig;
+            rig.core->calibration.calLoaded = true;
+            QWidget& window = rig.tuneOn(TunePage::VE);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            MapEditor* map = rig.tune.tuneWindow().mapEditor();
+            const QPoint viewport = map->viewport()->geometry().topLeft();
+            for (const auto& [column, row] :
+                {std::pair{0, 0}, std::pair{128, 128}, std::pair{255, 255}, std::pair{40, 200}}) {
+                std::array<std::uint8_t, 180> frame{};
+                frame[21] = std::uint8_t(column);
+                frame[33] = std::uint8_t(row);
+                rig.tune.tuneWindow().showLive(TuneFeed{}, frame.data());
+                const MarkerBox box = *map->marker()->box();
+                // The cell the box's centre falls in on the usual grid: an 80-pixel label
+                // column, a 21-pixel label row, cells 40 by 19.
+                const int cellColumn = ((box.left + box.right) / 2 - 80) / 40;
+                const int cellRow = ((box.top + box.bottom) / 2 - 21) / 19;
+                const QRect cell(map->columnViewportPosition(cellColumn) + viewport.x(),
+                    map->rowViewportPosition(cellRow) + viewport.y(), map->columnWidth(cellColumn),
+                    map->rowHeight(cellRow));
+                const QRect ring = map->marker()->outline(box);
+                const QString where = QStringLiteral("%1 pt, bytes %2/%3: ring %4,%5 %6x%7")
+                                          .arg(points)
+                                          .arg(column)
+                                          .arg(row)
+                                          .arg(ring.x())
+                                          .arg(ring.y())
+                                          .arg(ring.width())
+                                          .arg(ring.height());
+                QVERIFY2(cell.contains(ring.center()), qPrintable(where));
+                QVERIFY2(ring.width() > cell.width() && ring.height() > cell.height(),
+                    qPrintable(where));
+                const QImage shown = map->grab().toImage();
+                const QRgb edge = shown.pixel(ring.left() + 1, ring.center().y());
+                QVERIFY2(qBlue(edge) > 150 && qRed(edge) < 100, qPrintable(where));
+            }
+            guitest::Screenshot(window, QStringLiteral("tune_marker_%1pt").arg(points));
         }
     }
 };
