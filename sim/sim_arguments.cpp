@@ -144,6 +144,10 @@ SimArguments parseSimArguments(const std::vector<std::string>& args)
         const std::string& name = args[i];
         if (applyFlag(name, out))
             continue;
+        if (name == "--version" && i + 1 == args.size()) {
+            out.version = true;
+            continue;
+        }
         if (!takesValue(name)) {
             out.error = "unknown option: " + name;
             return out;
@@ -178,7 +182,8 @@ std::string simUsage()
            "the terminal's device path; open it as the logger's serial port. Stop with Ctrl+C.\n"
            "\n"
            "  --serial N          serial number (default 40000)\n"
-           "  --version A.B       firmware version (default 4.6)\n"
+           "  --version A.B       firmware version (default 4.6); with nothing after it, this\n"
+           "                      program's version\n"
            "  --frame-type P|G    123-byte 'P' or 180-byte 'G' frames (default G)\n"
            "  --onboard-logs N,M  the stored logs' block counts (default 100,120,80; 0: none)\n"
            "  --instant           replies arrive whole instead of at 115200 baud\n"

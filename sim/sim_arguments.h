@@ -16,6 +16,7 @@ struct SimArguments {
     std::optional<std::string> speed;
     bool loop = false;
     bool help = false;
+    bool version = false; // --version with no firmware version after it: the program's own
     std::string error; // empty when the command line was understood
 };
 

@@ -28,6 +28,10 @@ int main(int argc, char** argv)
         std::fputs(th::simUsage().c_str(), stdout);
         return 0;
     }
+    if (parsed.version) {
+        std::printf("tallyhawk-sim %s\n", TALLYHAWK_VERSION);
+        return 0;
+    }
     if (!parsed.error.empty()) {
         std::fprintf(
             stderr, "tallyhawk-sim: %s\n\n%s", parsed.error.c_str(), th::simUsage().c_str());

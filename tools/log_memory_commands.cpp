@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace th::log_tool {
@@ -53,24 +54,29 @@ std::optional<std::string> ParsePortArgs(
     return std::nullopt;
 }
 
-// "  524288 / 2031616 bytes  25 %  2:11 left", rewritten in place a few times a second.
+// "  524288 / 2031616 bytes  25 %  2:11 left", on a terminal rewritten in place a few times a
+// second; elsewhere only the last amount, "  2031616 / 2031616 bytes  100 %", once at the end.
 class ProgressLine final : public JobObserver {
     static constexpr std::uint32_t kRedrawMs = 250;
 
 public:
-    ProgressLine(std::ostream& err, Clock& clock)
+    ProgressLine(std::ostream& err, Clock& clock, bool live)
         : err_(err)
         , clock_(clock)
         , startMs_(clock.nowMs())
+        , live_(live)
     {
     }
     void show(int processed, int total)
     {
+        last_ = {processed, total};
+        if (!live_)
+            return;
         const std::uint32_t elapsed = clock_.nowMs() - startMs_;
         if (processed < total && !shown_.empty() && elapsed - shownAtMs_ < kRedrawMs)
             return;
         shownAtMs_ = elapsed;
-        const int percent = total > 0 ? static_cast<int>(100LL * processed / total) : 100;
+        const int percent = Percent(processed, total);
         const long long leftMs = processed > 0
             ? static_cast<long long>(elapsed) * (total - processed) / processed
             : static_cast<long long>(WireTimeMs(static_cast<std::uint32_t>(total)));
@@ -87,14 +93,27 @@ public:
     void jobFinished(JobResult) override { }
     void end()
     {
+        if (!live_ && last_) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%9d / %d bytes  %3d %%\n", last_->first,
+                last_->second, Percent(last_->first, last_->second));
+            err_ << text;
+        }
         if (!shown_.empty())
             err_ << '\n';
     }
 
 private:
+    static int Percent(int processed, int total)
+    {
+        return total > 0 ? static_cast<int>(100LL * processed / total) : 100;
+    }
+
     std::ostream& err_;
     Clock& clock_;
     std::uint32_t startMs_;
+    bool live_;
+    std::optional<std::pair<int, int>> last_;
     std::uint32_t shownAtMs_ = 0;
     std::string shown_;
 };
@@ -155,7 +174,8 @@ int LogsCommand(std::span<const std::string_view> args, std::ostream& out, std::
     return kExitOk;
 }
 
-int DownloadCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+int DownloadCommand(
+    std::span<const std::string_view> args, std::ostream& out, std::ostream& err, bool liveProgress)
 {
     PortArgs parsed;
     if (const auto problem = ParsePortArgs(args, true, parsed))
@@ -188,7 +208,7 @@ int DownloadCommand(std::span<const std::string_view> args, std::ostream& out, s
         header, LogFileState::InitialComment(), withCalibration, settings.analog, serial);
     const std::string base = TodayLogBaseName();
     LogDownloadJob job(directory.blocks);
-    ProgressLine progress(err, session.clock);
+    ProgressLine progress(err, session.clock, liveProgress);
     const JobResult result = RunJob(job, session.port, kStepMs, &progress);
     progress.end();
     const bool complete = result == JobResult::Done;

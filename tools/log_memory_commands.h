@@ -35,7 +35,9 @@ written.
 
 [[nodiscard]] int LogsCommand(
     std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
-[[nodiscard]] int DownloadCommand(
-    std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+// liveProgress: the progress line is rewritten in place on err (a terminal); otherwise only its
+// final state is written.
+[[nodiscard]] int DownloadCommand(std::span<const std::string_view> args, std::ostream& out,
+    std::ostream& err, bool liveProgress);
 
 } // namespace th::log_tool

@@ -53,7 +53,7 @@ Commands:
   ports [--probe] [--port DEVICE]  the serial devices, whether the console would try each and
                                    whether this user can open it, and what to do when not
 
-Run "tallyhawk-log COMMAND --help" for one command.
+Run "tallyhawk-log COMMAND --help" for one command, "tallyhawk-log --version" for the version.
 Exit status: 0 done, 1 bad input (unreadable or broken file, write failure, a logger that
 did not answer, a transfer that failed or an incomplete download), 2 wrong usage.
 )";
@@ -337,11 +337,16 @@ int ExtractCal(std::span<const std::string_view> args, std::ostream& err)
 
 } // namespace
 
-int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+int Run(
+    std::span<const std::string_view> args, std::ostream& out, std::ostream& err, bool liveProgress)
 {
     if (args.empty())
         return UsageError(err, "no command given");
     const std::string_view command = args[0];
+    if (command == "--version" || command == "-v") {
+        out << "tallyhawk-log " << TALLYHAWK_VERSION << '\n';
+        return kExitOk;
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         out << kUsage << '\n' << SettingsHelpLine();
         return kExitOk;
@@ -367,13 +372,13 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (command == "cal-diff")
         return CalDiffCommand(rest, out, err);
     if (command == "cal-read")
-        return CalReadCommand(rest, err);
+        return CalReadCommand(rest, err, liveProgress);
     if (command == "cal-write")
-        return CalWriteCommand(rest, err);
+        return CalWriteCommand(rest, err, liveProgress);
     if (command == "logs")
         return LogsCommand(rest, out, err);
     if (command == "download")
-        return DownloadCommand(rest, out, err);
+        return DownloadCommand(rest, out, err, liveProgress);
     if (command == "ports")
         return PortsCommand(rest, out, err);
     return ExtractCal(rest, err);

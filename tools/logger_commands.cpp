@@ -35,12 +35,14 @@ std::optional<PortArgs> ParsePortArgs(std::span<const std::string_view> args)
     return std::nullopt;
 }
 
-// Percent on stderr as it changes, and the end of the line once the job ends.
+// Percent on stderr: on a terminal rewritten as it changes and ended when the job ends;
+// elsewhere one line with the last percent when the job ends.
 class ProgressLine final : public JobObserver {
 public:
-    ProgressLine(std::ostream& err, std::string_view what)
+    ProgressLine(std::ostream& err, std::string_view what, bool live)
         : err_(err)
         , what_(what)
+        , live_(live)
     {
     }
     void jobProgress(int processed, int total) override
@@ -49,29 +51,45 @@ public:
         if (percent == shown_)
             return;
         shown_ = percent;
-        err_ << '\r' << what_ << ": " << percent << " %" << std::flush;
+        if (live_)
+            err_ << '\r' << what_ << ": " << percent << " %" << std::flush;
     }
-    void jobFinished(JobResult) override { err_ << '\n'; }
+    void jobFinished(JobResult) override
+    {
+        if (!live_ && shown_ >= 0)
+            err_ << what_ << ": " << shown_ << " %";
+        if (live_ || shown_ >= 0)
+            err_ << '\n';
+    }
+    // A message of its own between two states of the line.
+    void breakLine()
+    {
+        if (live_ && shown_ >= 0)
+            err_ << '\n';
+    }
 
 private:
     std::ostream& err_;
     std::string_view what_;
+    bool live_;
     int shown_ = -1;
 };
 
 class UploadProgress final : public JobObserver {
 public:
-    UploadProgress(std::ostream& err, const CalUploadJob& job)
-        : line_(err, "Writing the calibration")
+    UploadProgress(std::ostream& err, const CalUploadJob& job, bool live)
+        : line_(err, "Writing the calibration", live)
         , err_(err)
         , job_(job)
     {
     }
     void jobProgress(int processed, int total) override
     {
-        for (; heard_ < job_.restarts(); ++heard_)
-            err_ << "\nA block read back different: the image starts again (" << heard_ + 1
-                 << " of " << CalUploadJob::kMaxImageRestarts << ")\n";
+        for (; heard_ < job_.restarts(); ++heard_) {
+            line_.breakLine();
+            err_ << "A block read back different: the image starts again (" << heard_ + 1 << " of "
+                 << CalUploadJob::kMaxImageRestarts << ")\n";
+        }
         line_.jobProgress(processed, total);
     }
     void jobFinished(JobResult result) override { line_.jobFinished(result); }
@@ -97,7 +115,7 @@ std::string UploadFailure(const CalUploadJob& job)
 
 } // namespace
 
-int CalReadCommand(std::span<const std::string_view> args, std::ostream& err)
+int CalReadCommand(std::span<const std::string_view> args, std::ostream& err, bool liveProgress)
 {
     const auto parsed = ParsePortArgs(args);
     if (!parsed)
@@ -109,7 +127,7 @@ int CalReadCommand(std::span<const std::string_view> args, std::ostream& err)
         return InputError(err, "Version  mismatch.  Please reflash the Tallyhawk");
     std::array<std::uint8_t, kCalBlockSize> block{};
     CalibrationReadJob read(std::span<std::uint8_t, kCalReadSize>(block.data(), kCalReadSize));
-    ProgressLine progress(err, "Reading the calibration");
+    ProgressLine progress(err, "Reading the calibration", liveProgress);
     if (RunJob(read, logger.port, kStepMs, &progress) != JobResult::Done)
         return InputError(err, "The calibration did not come whole; nothing written");
     const WriteResult written = WriteFileAtomically(fs::path(parsed->file), {block});
@@ -118,7 +136,7 @@ int CalReadCommand(std::span<const std::string_view> args, std::ostream& err)
     return kExitOk;
 }
 
-int CalWriteCommand(std::span<const std::string_view> args, std::ostream& err)
+int CalWriteCommand(std::span<const std::string_view> args, std::ostream& err, bool liveProgress)
 {
     const auto parsed = ParsePortArgs(args);
     if (!parsed)
@@ -134,7 +152,7 @@ int CalWriteCommand(std::span<const std::string_view> args, std::ostream& err)
     if (const auto failed = Identify(logger, err))
         return *failed;
     CalUploadJob upload(block);
-    UploadProgress progress(err, upload);
+    UploadProgress progress(err, upload, liveProgress);
     if (RunJob(upload, logger.port, kStepMs, &progress) != JobResult::Done)
         return InputError(err, UploadFailure(upload));
     err << "Calibration written and read back equal\n";

@@ -27,7 +27,11 @@ every block and the parameter block read back as sent; 1 on any failure ("File u
 error"), a file shorter than 8192 bytes or no logger; 2 wrong usage.
 )";
 
-[[nodiscard]] int CalReadCommand(std::span<const std::string_view> args, std::ostream& err);
-[[nodiscard]] int CalWriteCommand(std::span<const std::string_view> args, std::ostream& err);
+// liveProgress: the progress line is rewritten in place on err (a terminal); otherwise only its
+// final state is written.
+[[nodiscard]] int CalReadCommand(
+    std::span<const std::string_view> args, std::ostream& err, bool liveProgress);
+[[nodiscard]] int CalWriteCommand(
+    std::span<const std::string_view> args, std::ostream& err, bool liveProgress);
 
 } // namespace th::log_tool

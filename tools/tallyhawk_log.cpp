@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
-    return th::log_tool::Run(args, std::cout, std::cerr);
+    // Progress lines are rewritten in place only where someone watches them.
+    return th::log_tool::Run(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

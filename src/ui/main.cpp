@@ -32,12 +32,14 @@ QString defaultSettingsPath()
     return QFile::decodeName(QByteArray::fromStdString(chosen.string()));
 }
 
-th::ConsoleOptions parseOptions(const QApplication& app, QString& replayFile)
+th::ConsoleOptions parseOptions(const QCoreApplication& app, QString& replayFile)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tallyhawk Console\n\nSettings file: %1")
                                          .arg(QDir::toNativeSeparators(defaultSettingsPath())));
     parser.addHelpOption();
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Print the program's version."));
     const QCommandLineOption port(QStringLiteral("port"),
         QStringLiteral("Use this serial device for the logger."), QStringLiteral("DEVICE"));
     const QCommandLineOption demo(
@@ -55,8 +57,12 @@ th::ConsoleOptions parseOptions(const QApplication& app, QString& replayFile)
         QStringLiteral("Replay X times as fast (0.01 to 100, default 1)."), QStringLiteral("X"));
     const QCommandLineOption loop(
         QStringLiteral("loop"), QStringLiteral("Start the replay again after its last frame."));
-    parser.addOptions({port, demo, settings, tunePage, replay, speed, loop});
+    parser.addOptions({version, port, demo, settings, tunePage, replay, speed, loop});
     parser.process(app);
+    if (parser.isSet(version)) {
+        std::printf("tallyhawk-console %s\n", TALLYHAWK_VERSION);
+        std::exit(0);
+    }
     replayFile = parser.value(replay);
     bool numbered = false;
     const int page = parser.value(tunePage).toInt(&numbered);
@@ -82,11 +88,18 @@ int main(int argc, char* argv[])
     // each piece costs the console a completion event from the server and a wake-up of its
     // event thread; sent over the socket, far less (measured: a third fewer wake-ups).
     qputenv("QT_XCB_NO_MITSHM", "1");
+    QString replayFile;
+    th::ConsoleOptions options;
+    {
+        // The arguments are read before the GUI starts, so --help, --version and wrong usage
+        // need no display.
+        QCoreApplication arguments(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("TKC"));
+        options = parseOptions(arguments, replayFile);
+    }
     QApplication app(argc, argv);
     th::WidenDisplaySocket();
     QApplication::setApplicationName(QStringLiteral("TKC"));
-    QString replayFile;
-    th::ConsoleOptions options = parseOptions(app, replayFile);
     th::ReplayLoad replay;
     if (!replayFile.isEmpty()) {
         replay = th::LoadReplayLog(QFile::encodeName(replayFile).toStdString());

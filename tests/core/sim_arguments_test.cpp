@@ -31,6 +31,17 @@ TEST(SimArguments, OptionsMirrorTheSimulatorsSettings)
     EXPECT_TRUE(parseSimArguments({"--help"}).help);
 }
 
+// --version names the simulated firmware; with nothing after it, it asks for the program's own.
+TEST(SimArguments, VersionWithNothingAfterItAsksForTheProgramsVersion)
+{
+    const SimArguments alone = parseSimArguments({"--instant", "--version"});
+    EXPECT_EQ(alone.error, "");
+    EXPECT_TRUE(alone.version);
+    const SimArguments firmware = parseSimArguments({"--version", "3.2"});
+    EXPECT_FALSE(firmware.version);
+    EXPECT_EQ(firmware.options.versionMajor, 3);
+}
+
 TEST(SimArguments, BadCommandLinesAreReported)
 {
     for (const auto& args : std::vector<std::vector<std::string>>{{"--serial"},

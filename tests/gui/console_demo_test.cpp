@@ -73,12 +73,12 @@ private slots:
 
             QTest::keyClick(&window, Qt::Key_F8);
             QTRY_COMPARE_WITH_TIMEOUT(
-                window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+                window.linkPanel()->indicator(), th::LinkIndicator::Connected, 60000);
             QCOMPARE(window.statusText(0), QStringLiteral("Connect"));
             const QRegularExpression rate(QStringLiteral("^\\d+ Frames/Sec $"));
             QTRY_VERIFY_WITH_TIMEOUT(rate.match(window.statusText(1)).hasMatch()
                     && console.core().link.state().ringFill >= kCheckedFrames,
-                5000);
+                60000);
             checkNewestFrames(console.core());
             QCOMPARE(window.statusText(2), QStringLiteral("    Monitoring    "));
             QVERIFY(window.monitorButton()->isChecked());
@@ -87,7 +87,7 @@ private slots:
             // Only the page in view follows the frames.
             window.pages()->setCurrentIndex(th::MainWindow::DataPage);
             const th::NumericLabel* rpm = controller.dataPage()->field(th::DataField::Rpm);
-            QTRY_VERIFY_WITH_TIMEOUT(rpm->valueText().toInt() > 300, 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(rpm->valueText().toInt() > 300, 60000);
             QCOMPARE(controller.troubleCodesPage()->row(23), QString());
             screenshot(window, "data_page");
             // The gauges and charts while the frames come, to look at (at any scale factor).
@@ -121,8 +121,9 @@ private slots:
 
     // The connect's calibration read runs on the ticks, so the window goes on handling events:
     // a 10 ms timer keeps firing while the read runs. A read run behind one blocking call would
-    // let it fire at most once. The longest gap is printed, not judged: it follows the machine's
-    // load.
+    // let it fire at most once. How often it fires beyond that, and the longest gap, follow the
+    // machine's load: a loaded machine runs the event loop less often, so only more than once
+    // (with a margin) is judged, and the gap is printed.
     void theWindowKeepsHandlingEventsDuringTheConnect()
     {
         QTemporaryDir dir;
@@ -143,9 +144,9 @@ private slots:
         probe.start(10);
         QTest::keyClick(&window, Qt::Key_F8);
         QTRY_COMPARE_WITH_TIMEOUT(
-            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 60000);
         QVERIFY(console.core().calibration.calLoaded);
-        QVERIFY2(during.size() >= 10, qPrintable(QString::number(during.size())));
+        QVERIFY2(during.size() >= 3, qPrintable(QString::number(during.size())));
         qint64 longest = 0;
         for (std::size_t i = 1; i < during.size(); ++i)
             longest = std::max(longest, during[i] - during[i - 1]);

@@ -23,8 +23,8 @@ private slots:
         QVERIFY2(!simPath.isEmpty(), "TALLYHAWK_SIM names the simulator tool");
         QProcess sim;
         sim.start(simPath, {});
-        QVERIFY(sim.waitForStarted(5000));
-        QVERIFY(sim.waitForReadyRead(5000));
+        QVERIFY(sim.waitForStarted(30000));
+        QVERIFY(sim.waitForReadyRead(30000));
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
         QVERIFY2(device.startsWith(QStringLiteral("/dev/")), qPrintable(device));
 
@@ -36,19 +36,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_F8);
         QTRY_COMPARE_WITH_TIMEOUT(
-            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 60000);
         window.pages()->setCurrentIndex(th::MainWindow::DataPage);
         QFile::remove(ini);
 
         QCOMPARE(::kill(::getpid(), SIGTERM), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(ini), "the settings were written", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(ini), "the settings were written", 60000);
         QFile file(ini);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("R7Serial=40000"));
         QVERIFY(text.contains("Page=2"));
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 
     void aFailedSettingsWriteIsShownBeforeTheWindowCloses()

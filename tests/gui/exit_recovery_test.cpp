@@ -37,10 +37,10 @@ void RecordSome(th::ConsoleApp& console, bool review)
 {
     th::MainWindow& window = console.window();
     QTest::keyClick(&window, Qt::Key_F8);
-    QTRY_COMPARE_WITH_TIMEOUT(window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.linkPanel()->indicator(), th::LinkIndicator::Connected, 60000);
     window.recordButton()->click();
     const int from = console.core().link.state().framesReceived;
-    QTRY_VERIFY_WITH_TIMEOUT(console.core().link.state().framesReceived > from + 10, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(console.core().link.state().framesReceived > from + 10, 60000);
     if (review)
         window.reviewButton()->click();
 }
@@ -149,12 +149,12 @@ private slots:
         QCOMPARE(console.core().recorder.Status(), th::StatusState::Recording);
 
         QCOMPARE(::kill(::getpid(), SIGTERM), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(RecoveryFiles(folder).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(RecoveryFiles(folder).size(), 1, 60000);
         const QByteArray kept = ReadFile(QDir(folder).filePath(RecoveryFiles(folder).first()));
         QVERIFY(kept.size() >= 1024 + 8192 + 10 * 128);
         QCOMPARE(kept.size() % 128, 0);
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 };
 

@@ -257,7 +257,7 @@ private slots:
         logs_->setFileChooser(std::make_unique<th::QtFileChooser>());
         QTest::keyClick(&window, Qt::Key_F8);
         QTRY_COMPARE_WITH_TIMEOUT(
-            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 60000);
         const auto framesGoOn = [&link] {
             const int frames = link.state().framesReceived;
             QTRY_VERIFY2(link.state().framesReceived >= frames + 10, "frames keep coming");
@@ -305,7 +305,7 @@ private slots:
         probe.start(5);
         // F8 itself belongs to the settings window now.
         console_->core().commands.Execute({th::CommandId::Monitor});
-        QTRY_VERIFY_WITH_TIMEOUT(clicked, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(clicked, 60000);
         QTRY_COMPARE(portBusyAtOpen.size(), std::size_t{1});
         QCOMPARE(portBusyAtOpen[0], false);
         probe.stop();
@@ -361,12 +361,12 @@ private:
         th::MainWindow& window = console_->window();
         th::ConsoleCore& core = console_->core();
         QTest::keyClick(&window, Qt::Key_F8);
-        QTRY_COMPARE_WITH_TIMEOUT(core.session.mode(), th::OperatingMode::Monitoring, 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(core.link.state().ringFill > 20, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(core.session.mode(), th::OperatingMode::Monitoring, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(core.link.state().ringFill > 20, 60000);
         QTest::keyClick(&window, Qt::Key_Space);
         QCOMPARE(core.session.mode(), th::OperatingMode::Recording);
         const std::uint32_t start = core.store.RecordCount();
-        QTRY_VERIFY_WITH_TIMEOUT(core.store.RecordCount() > start + 10, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(core.store.RecordCount() > start + 10, 60000);
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(core.session.mode(), th::OperatingMode::Review);
         QCOMPARE(core.session.statusState(), th::StatusState::Recorded);

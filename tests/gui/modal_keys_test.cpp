@@ -69,7 +69,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_F8);
         QTRY_COMPARE_WITH_TIMEOUT(
-            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 60000);
 
         // Raised from the event loop as a tick raises it: the call must come back at once.
         bool returned = false;

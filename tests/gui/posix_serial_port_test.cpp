@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 2000;
+constexpr int kWaitMs = 20000; // only guards against a hang
 
 std::vector<std::uint8_t> pattern(int n, int seed = 0)
 {

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <optional>
@@ -42,18 +43,34 @@ enum class Strike { BySimOption, Unanswered, Vanish, None };
 
 constexpr int kTickMs = 55; // 18 ticks a second, the console's default rate
 
-// The longest the console may take to give up on a silent or vanished device: the link's
-// missed-tick limit on the tick, twice over for a loaded machine, plus a margin.
-constexpr qint64 kGiveUpLimitMs = 2LL * (th::Link::kFrameMissLimit + 2) * kTickMs + 3000;
-// A quiet second may use this much of the processor: ticks in review do next to nothing,
-// where a busy loop would use the whole second.
-constexpr double kQuietCpuSeconds = 0.25;
+// The most ticks the console may take to give up on a silent or vanished device: the link's
+// missed-tick limit, twice over, plus a margin. Counted in ticks, not in milliseconds: a loaded
+// machine delays the ticks, and the link counts ticks.
+constexpr int kGiveUpTicks = 2 * (th::Link::kFrameMissLimit + 2) + 3000 / kTickMs;
+// Waits that only guard against a hang: generous, so that a loaded machine never trips them.
+constexpr int kHangGuardMs = 120000;
+// A quiet second may use this share of what a busy loop gets on this machine at the same time:
+// ticks in review do next to nothing, where a busy loop would use all it is given.
+constexpr double kQuietShareOfBusy = 0.25;
 
 double ProcessCpuSeconds()
 {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The processor time a busy loop gets in a second of wall time on this machine now: the whole
+// second when it is idle, less beside other work.
+double BusyCpuPerSecond()
+{
+    const double cpu = ProcessCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    volatile std::uint64_t spins = 0;
+    while (wall.elapsed() < 200)
+        spins = spins + 1;
+    return (ProcessCpuSeconds() - cpu) * 1000.0 / static_cast<double>(wall.elapsed());
 }
 
 QString StartSim(QProcess& sim, const QStringList& args)
@@ -137,7 +154,10 @@ public:
         core.settings.comm.autoPort = false;
         core.session.ReviewCommand();
         tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [this] { core.link.PollLogger(); });
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            ++ticks;
+            core.link.PollLogger();
+        });
         tick.start(kTickMs);
     }
 
@@ -170,6 +190,7 @@ public:
     int uploadPercent = 0;
     th::TuneTransfers transfers;
     QTimer tick;
+    int ticks = 0;
 };
 
 } // namespace
@@ -226,16 +247,16 @@ private slots:
         QVERIFY2(device.startsWith(QStringLiteral("/dev/")), qPrintable(device));
         rig.pointAt(device);
 
-        QElapsedTimer sinceStrike;
+        int strikeTick = 0; // rig.ticks when the fault struck
         switch (static_cast<Work>(work)) {
         case Work::Record:
-            recordThrough(rig, sim, static_cast<Strike>(strike), sinceStrike);
+            recordThrough(rig, sim, static_cast<Strike>(strike), strikeTick);
             break;
         case Work::Download:
-            downloadThrough(rig, sim, dir.path(), sinceStrike);
+            downloadThrough(rig, sim, dir.path(), strikeTick);
             break;
         case Work::Upload:
-            uploadThrough(rig, sim, dir.path(), static_cast<Strike>(strike), sinceStrike);
+            uploadThrough(rig, sim, dir.path(), static_cast<Strike>(strike), strikeTick);
             break;
         }
         if (QTest::currentTestFailed())
@@ -258,9 +279,9 @@ private slots:
 private:
     // Records through the fault; with a fault the link gives up within its limit, the user is
     // shown no link, and every frame recorded before stays as it was.
-    static void recordThrough(Rig& rig, QProcess& sim, Strike strike, QElapsedTimer& sinceStrike)
+    static void recordThrough(Rig& rig, QProcess& sim, Strike strike, int& strikeTick)
     {
-        sinceStrike.start();
+        strikeTick = rig.ticks;
         rig.core.session.MonitorCommand();
         if (strike == Strike::Unanswered) {
             keepsAsking(rig);
@@ -269,25 +290,24 @@ private:
         // A fault may keep every frame from coming: the link then gives up before recording.
         QTRY_VERIFY_WITH_TIMEOUT(rig.core.link.state().framesReceived >= 10
                 || rig.core.session.mode() == OperatingMode::Review,
-            kGiveUpLimitMs);
+            kHangGuardMs);
         if (rig.core.link.state().framesReceived >= 10)
             rig.core.session.RecordCommand();
         else
             QVERIFY(strike == Strike::BySimOption);
         if (strike == Strike::None) {
-            QTRY_VERIFY_WITH_TIMEOUT(rig.core.store.RecordCount() >= 80, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.core.store.RecordCount() >= 80, kHangGuardMs);
             rig.core.session.ReviewCommand();
         } else {
             if (strike == Strike::Vanish) {
-                QTRY_VERIFY_WITH_TIMEOUT(rig.core.store.RecordCount() >= 20, 15000);
+                QTRY_VERIFY_WITH_TIMEOUT(rig.core.store.RecordCount() >= 20, kHangGuardMs);
                 sim.kill();
-                sinceStrike.start();
+                strikeTick = rig.ticks;
             }
             const std::vector<std::uint8_t> before = Snapshot(rig.core.store);
             QTRY_VERIFY_WITH_TIMEOUT(
-                rig.core.session.mode() == OperatingMode::Review, kGiveUpLimitMs);
-            QVERIFY2(sinceStrike.elapsed() <= kGiveUpLimitMs,
-                qPrintable(QString::number(sinceStrike.elapsed())));
+                rig.core.session.mode() == OperatingMode::Review, kHangGuardMs);
+            checkGaveUpInTime(rig, strikeTick);
             const std::vector<std::uint8_t> after = Snapshot(rig.core.store);
             QVERIFY(after.size() >= before.size());
             QVERIFY2(std::equal(before.begin(), before.end(), after.begin()),
@@ -306,14 +326,20 @@ private:
     // monitoring. Watched for as long as the link would take to give up on a silent logger.
     static void keepsAsking(Rig& rig)
     {
-        QTest::qWait(static_cast<int>(kGiveUpLimitMs / 2));
+        const int until = rig.ticks + th::Link::kFrameMissLimit + 20;
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ticks >= until, kHangGuardMs);
         QCOMPARE(rig.core.session.mode(), OperatingMode::Monitoring);
+    }
+
+    static void checkGaveUpInTime(const Rig& rig, int strikeTick)
+    {
+        QVERIFY2(rig.ticks - strikeTick <= kGiveUpTicks,
+            qPrintable(QStringLiteral("%1 ticks").arg(rig.ticks - strikeTick)));
     }
 
     // Downloads the onboard logs and kills the device half-way: the download ends at once,
     // the user is told, and the whole log that came is kept.
-    static void downloadThrough(
-        Rig& rig, QProcess& sim, const QString& folder, QElapsedTimer& sinceStrike)
+    static void downloadThrough(Rig& rig, QProcess& sim, const QString& folder, int& strikeTick)
     {
         const QString cut = folder + QStringLiteral("/cut");
         QVERIFY(QDir().mkpath(cut));
@@ -321,10 +347,12 @@ private:
         rig.logs.btnDownloadLogsClick();
         // Half the memory: the first log (100 of 300 blocks) has come, the second not yet.
         QTRY_VERIFY_WITH_TIMEOUT(
-            rig.logsView.total > 0 && rig.logsView.processed * 2 >= rig.logsView.total, 30000);
+            rig.logsView.total > 0 && rig.logsView.processed * 2 >= rig.logsView.total,
+            kHangGuardMs);
         sim.kill();
-        sinceStrike.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.logs.working(), kGiveUpLimitMs);
+        strikeTick = rig.ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.logs.working(), kHangGuardMs);
+        checkGaveUpInTime(rig, strikeTick);
         // The first log whole: the header and its 100 records; the log cut short is not kept.
         const QStringList kept = Listing(cut);
         QCOMPARE(kept.size(), 1);
@@ -337,7 +365,7 @@ private:
     // Uploads a calibration; the device vanishes half-way, or never reads a block back as
     // written. The upload ends within the limit and says so.
     static void uploadThrough(
-        Rig& rig, QProcess& sim, const QString& folder, Strike strike, QElapsedTimer& sinceStrike)
+        Rig& rig, QProcess& sim, const QString& folder, Strike strike, int& strikeTick)
     {
         QByteArray image(8192, '\0');
         for (int i = 0; i < image.size(); ++i)
@@ -346,15 +374,16 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
         file.close();
         rig.uploadFile = file.fileName().toStdString();
-        sinceStrike.start();
+        strikeTick = rig.ticks;
         rig.transfers.btnUploadCalClick();
         QVERIFY(rig.transfers.running());
         if (strike == Strike::Vanish) {
-            QTRY_VERIFY_WITH_TIMEOUT(rig.uploadPercent >= 30, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.uploadPercent >= 30, kHangGuardMs);
             sim.kill();
-            sinceStrike.start();
+            strikeTick = rig.ticks;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.transfers.running(), kGiveUpLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.transfers.running(), kHangGuardMs);
+        checkGaveUpInTime(rig, strikeTick);
         QVERIFY(!rig.core.link.jobRunning());
     }
 
@@ -362,8 +391,9 @@ private:
     // nothing: no busy loop, no reopening.
     static void checkQuiet(Rig& rig)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.core.link.jobRunning(), kGiveUpLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.core.link.jobRunning(), kHangGuardMs);
         rig.core.session.ReviewCommand();
+        const double busyBefore = BusyCpuPerSecond();
         const double cpu = ProcessCpuSeconds();
         QElapsedTimer second;
         second.start();
@@ -372,9 +402,12 @@ private:
             QTest::qWait(20);
             reopened = reopened || rig.port.isOpen();
         }
-        const double used = ProcessCpuSeconds() - cpu;
+        const double used
+            = (ProcessCpuSeconds() - cpu) * 1000.0 / static_cast<double>(second.elapsed());
+        const double busy = std::max(busyBefore, BusyCpuPerSecond());
         QVERIFY(!reopened);
-        QVERIFY2(used < kQuietCpuSeconds, qPrintable(QString::number(used)));
+        QVERIFY2(used < kQuietShareOfBusy * busy,
+            qPrintable(QStringLiteral("%1 s a second, a busy loop %2").arg(used).arg(busy)));
         QVERIFY(rig.tick.isActive());
     }
 
@@ -388,7 +421,8 @@ private:
         rig.shell.messages.clear();
         const auto framesBefore = rig.core.link.state().framesReceived;
         rig.core.session.MonitorCommand();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.core.link.state().framesReceived >= framesBefore + 20, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.core.link.state().framesReceived >= framesBefore + 20, kHangGuardMs);
         QCOMPARE(rig.core.link.state().linkIndicator, th::LinkIndicator::Connected);
         rig.core.session.ReviewCommand();
         QVERIFY(rig.shell.messages.empty());

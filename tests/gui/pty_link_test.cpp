@@ -97,8 +97,8 @@ private slots:
         QVERIFY2(!simPath.isEmpty(), "TALLYHAWK_SIM names the simulator tool");
         QProcess sim;
         sim.start(simPath, {QStringLiteral("--silent-after"), QStringLiteral("60")});
-        QVERIFY(sim.waitForStarted(5000));
-        QVERIFY(sim.waitForReadyRead(5000));
+        QVERIFY(sim.waitForStarted(30000));
+        QVERIFY(sim.waitForReadyRead(30000));
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
         QVERIFY2(device.startsWith(QStringLiteral("/dev/")), qPrintable(device));
 
@@ -120,11 +120,11 @@ private slots:
         QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
         tick.start(th::SetFrameRate(18));
 
-        QTRY_VERIFY_WITH_TIMEOUT(hooks.frames.size() >= MonitoringHooks::kEnoughFrames, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(hooks.frames.size() >= MonitoringHooks::kEnoughFrames, 60000);
         QCOMPARE(link.state().loggerSerial, 40000);
         QVERIFY(calibration.calLoaded);
 
-        QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 60000);
         // The simulator falls silent after 60 frames; a frame torn by a stall is asked again.
         QVERIFY(hooks.frames.size() >= MonitoringHooks::kEnoughFrames);
         QVERIFY(hooks.frames.size() <= 60);
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(shell.texts[1], std::string("     --      "));
         tick.stop();
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 };
 

@@ -83,8 +83,8 @@ private slots:
         QProcess sim;
         sim.start(qEnvironmentVariable("TALLYHAWK_SIM"),
             {QStringLiteral("--onboard-logs"), QStringLiteral("70,50,30")});
-        QVERIFY(sim.waitForStarted(5000));
-        QVERIFY(sim.waitForReadyRead(5000));
+        QVERIFY(sim.waitForStarted(30000));
+        QVERIFY(sim.waitForReadyRead(30000));
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
         QVERIFY2(device.startsWith(QStringLiteral("/dev/")), qPrintable(device));
 
@@ -112,6 +112,9 @@ private slots:
         QCOMPARE(code, 0);
         QVERIFY2(
             progress.contains(QStringLiteral("38400 / 38400 bytes  100 %")), qPrintable(progress));
+        // Read through a pipe, not a terminal: one final progress line, nothing rewritten.
+        QVERIFY2(!progress.contains(QLatin1Char('\r')), qPrintable(progress));
+        QCOMPARE(progress.count(QStringLiteral(" bytes ")), 1);
         QCOMPARE(written.count(QLatin1Char('\n')), 5); // the directory (two lines), three files
         QCOMPARE(Listing(byTool.path()).size(), 4);
 
@@ -139,10 +142,10 @@ private slots:
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
         tick.start(th::SetFrameRate(18));
-        QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 60000);
         QCOMPARE(link.state().loggerSerial, 40000);
         logs.btnDownloadLogsClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!logs.working(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logs.working(), 60000);
         tick.stop();
         QCOMPARE(view.status, std::string("150 frames, 3 logs"));
 
@@ -169,7 +172,7 @@ private slots:
             QCOMPARE((bytes - th::kLogHeaderSize - th::kCalBlockSize) % 128, std::size_t{0});
         }
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 };
 

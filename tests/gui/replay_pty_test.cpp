@@ -91,7 +91,7 @@ private slots:
         tick.start(th::SetFrameRate(18));
 
         // Recording from the fourth frame takes the ring's frames, the log's first, along.
-        QTRY_VERIFY_WITH_TIMEOUT(core.link.state().framesReceived >= 4, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(core.link.state().framesReceived >= 4, 60000);
         QElapsedTimer wall;
         wall.start();
         core.session.RecordCommand();
@@ -117,7 +117,7 @@ private slots:
         qInfo("replay at speed %s: %lld ms from the 4th frame, %zu of %zu records skipped",
             qPrintable(speed), static_cast<long long>(elapsed), *skipped, original.size());
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 
     void filesThatAreNotLogsAreRefusedBeforeAnythingStarts()
@@ -144,7 +144,7 @@ private slots:
             for (const QString& program : {SimPath(), console}) {
                 QProcess run;
                 run.start(program, {QStringLiteral("--replay"), path});
-                QVERIFY(run.waitForFinished(15000));
+                QVERIFY(run.waitForFinished(30000));
                 QCOMPARE(run.exitStatus(), QProcess::NormalExit);
                 QCOMPARE(run.exitCode(), 1);
                 QVERIFY2(run.readAllStandardOutput().isEmpty(), "no device was opened");
@@ -174,7 +174,7 @@ private slots:
             for (const QString& program : {SimPath(), console}) {
                 QProcess run;
                 run.start(program, c.args);
-                QVERIFY(run.waitForFinished(15000));
+                QVERIFY(run.waitForFinished(30000));
                 QCOMPARE(run.exitCode(), 2);
                 const QString error = QString::fromLocal8Bit(run.readAllStandardError());
                 QVERIFY2(error.contains(QLatin1String(c.says)),
