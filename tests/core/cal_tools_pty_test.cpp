@@ -122,7 +122,9 @@ TEST_F(CalToolsOverPty, ReadWriteOneCellReadBackAndDiff)
 
     const ToolRun read = tool("cal-read " + port + path("before.bin").string());
     ASSERT_EQ(read.exitCode, 0) << read.err;
-    EXPECT_NE(read.err.find("100 %"), std::string::npos) << "progress on stderr: " << read.err;
+    // stderr is a file: the progress is one final line, not rewritten in place.
+    EXPECT_EQ(read.err.find('\r'), std::string::npos) << read.err;
+    EXPECT_NE(read.err.find("Reading the calibration: 100 %\n"), std::string::npos) << read.err;
     const std::vector<std::uint8_t> before = ReadAll(path("before.bin"));
     std::vector<std::uint8_t> expected(8192, 0);
     const CalibrationImage image = defaultCalibrationImage();
@@ -159,6 +161,7 @@ TEST_F(CalToolsOverPty, AlwaysCorruptReadBackStopsAtTheBound)
     EXPECT_NE(write.err.find("File upload error"), std::string::npos) << write.err;
     EXPECT_NE(write.err.find("(5 of 5)"), std::string::npos) << write.err;
     EXPECT_EQ(write.err.find("(6 of 5)"), std::string::npos) << write.err;
+    EXPECT_EQ(write.err.find('\r'), std::string::npos) << write.err;
 
     const ToolRun shortFile
         = tool("cal-write --port " + sim.device() + " " + path("none.bin").string());
