@@ -115,7 +115,13 @@ bool FramesIntact(const th::FrameStore& store, bool simulated, QString& why)
                 | (std::uint32_t{rec[7]} << 8) | rec[8];
         };
         if (step < 1 || step > 3 || time(r) <= time(p)) {
-            why = QStringLiteral("record %1 does not follow %2").arg(i).arg(i - 1);
+            why = QStringLiteral("record %1 does not follow %2: counter step %3, logger time %4 ms "
+                                 "after %5 ms")
+                      .arg(i)
+                      .arg(i - 1)
+                      .arg(static_cast<int>(step))
+                      .arg(time(r))
+                      .arg(time(p));
             return false;
         }
     }
