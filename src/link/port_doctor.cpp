@@ -156,17 +156,17 @@ void WriteFinding(std::ostream& out, const PortFinding& finding, const PortRepor
                "cable plugged in?\n";
 }
 
-// Why a device the console tries did not give a logger, in a few words.
+// Why a device the console tries did not give a logger, in words short enough for a status
+// panel beside the path.
 std::string CauseOf(const PortFinding& finding)
 {
     const std::string& path = finding.device.path;
     switch (finding.verdict) {
     case PortVerdict::PermissionDenied:
-        return "permission denied on " + path;
+        return "no permission on " + path;
     case PortVerdict::Busy:
         return path
-            + (finding.holders.empty() ? " in use by another program"
-                                       : " in use by " + finding.holders.front());
+            + (finding.holders.empty() ? " in use" : " in use by " + finding.holders.front());
     case PortVerdict::Missing:
         return path + " is not there";
     case PortVerdict::OpenFailed:
@@ -252,8 +252,8 @@ std::string LikelyCause(const PortReport& report)
         return CauseOf(*telling);
     if (!report.autoPort)
         return "no serial device number " + std::to_string(report.manualPort);
-    return "no logger adapter among " + std::to_string(report.findings.size())
-        + (report.findings.size() == 1 ? " serial device" : " serial devices");
+    return "no logger adapter (" + std::to_string(report.findings.size())
+        + (report.findings.size() == 1 ? " device)" : " devices)");
 }
 
 } // namespace th

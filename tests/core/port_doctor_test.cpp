@@ -59,17 +59,17 @@ TEST(PortDoctor, OneVerdictPerDeviceWithItsCauseAndAdvice)
     const std::vector<Case> cases{
         {"no device", {}, opens, {}, {}, {}, "no serial device", "No serial device found"},
         {"wrong adapter", {kOtherAdapter}, opens, {}, IdentifyAnswer{4, 6, 'G'},
-            PortVerdict::WrongAdapter, "no logger adapter among 1 serial device",
+            PortVerdict::WrongAdapter, "no logger adapter (1 device)",
             "skips it: not described as \"Tallyhawk\" and not made by \"FTDI\""},
         {"permission denied", {kFtdi}, {OpenOutcome::PermissionDenied, "Permission denied"}, {}, {},
-            PortVerdict::PermissionDenied, "permission denied on /dev/ttyUSB0",
+            PortVerdict::PermissionDenied, "no permission on /dev/ttyUSB0",
             "packaging/udev/60-tallyhawk.rules) and plug the adapter in again, or add this user "
             "to the group \"dialout\""},
         {"busy, holder known", {kFtdi}, {OpenOutcome::Busy, "Device or resource busy"},
             {"4242 (minicom)"}, {}, PortVerdict::Busy, "/dev/ttyUSB0 in use by 4242 (minicom)",
             "busy: held by 4242 (minicom)"},
         {"busy, holder unknown", {kFtdi}, {OpenOutcome::Busy, ""}, {}, {}, PortVerdict::Busy,
-            "/dev/ttyUSB0 in use by another program", "in use by another program"},
+            "/dev/ttyUSB0 in use", "in use by another program"},
         {"opens but shared", {kFtdi}, opens, {"77 (cat)"}, IdentifyAnswer{4, 6, 'G'},
             PortVerdict::Busy, "/dev/ttyUSB0 in use by 77 (cat)", "also open in 77 (cat)"},
         {"answered", {kFtdi}, opens, {}, IdentifyAnswer{4, 6, 'G'}, PortVerdict::Answered,
@@ -106,7 +106,7 @@ TEST(PortDoctor, TheFirstCandidateThatWillNotOpenIsTheCauseAndTheLinksOwnPortIsL
     PortCheckRequest request{CommSettings{}, false, "/dev/ttyACM0"};
     const PortReport report = CheckPorts(devices, request, system);
     EXPECT_EQ(report.findings[0].verdict, PortVerdict::HeldHere);
-    EXPECT_EQ(LikelyCause(report), "permission denied on /dev/ttyUSB0");
+    EXPECT_EQ(LikelyCause(report), "no permission on /dev/ttyUSB0");
 
     // By hand, the port box's number is the one that counts, whatever the adapter.
     request.comm.autoPort = false;
@@ -132,12 +132,12 @@ TEST(PortDoctor, F8WithoutALoggerNamesTheCauseInPanel3ForAFewSeconds)
 
     core.session.MonitorCommand();
     EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
-    EXPECT_EQ(shell.panels[kReviewPanel], "permission denied on /dev/ttyUSB0");
+    EXPECT_EQ(shell.panels[kReviewPanel], "no permission on /dev/ttyUSB0");
     for (std::uint32_t ms = 0; ms + 55 < Link::kNoLoggerCauseMs; ms += 55) {
         core.link.PollLogger();
         clock.advance(55);
     }
-    EXPECT_EQ(shell.panels[kReviewPanel], "permission denied on /dev/ttyUSB0");
+    EXPECT_EQ(shell.panels[kReviewPanel], "no permission on /dev/ttyUSB0");
     clock.advance(55);
     core.link.PollLogger();
     EXPECT_EQ(shell.panels[kReviewPanel], "") << "gone after a few seconds";
