@@ -39,6 +39,8 @@ public:
     }
 };
 
+using Paths = std::vector<std::string>;
+
 const SerialDevice kFtdi{1, "USB Serial Port", "FTDI", "/dev/ttyUSB0"};
 const SerialDevice kOtherAdapter{1, "USB Serial Port", "Prolific", "/dev/ttyUSB0"};
 
@@ -133,6 +135,8 @@ TEST(PortDoctor, F8WithoutALoggerNamesTheCauseInPanel3ForAFewSeconds)
     core.session.MonitorCommand();
     EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
     EXPECT_EQ(shell.panels[kReviewPanel], "no permission on /dev/ttyUSB0");
+    EXPECT_EQ(system.opened, Paths{}) << "judged by its permissions, not opened";
+    EXPECT_EQ(system.accessed, Paths{"/dev/ttyUSB0"});
     for (std::uint32_t ms = 0; ms + 55 < Link::kNoLoggerCauseMs; ms += 55) {
         core.link.PollLogger();
         clock.advance(55);
@@ -142,8 +146,6 @@ TEST(PortDoctor, F8WithoutALoggerNamesTheCauseInPanel3ForAFewSeconds)
     core.link.PollLogger();
     EXPECT_EQ(shell.panels[kReviewPanel], "") << "gone after a few seconds";
 }
-
-using Paths = std::vector<std::string>;
 
 struct ScopeCase {
     const char* name;
@@ -211,7 +213,8 @@ TEST(PortDoctor, F8WithoutALoggerOpensNoDeviceBesidesTheSearch)
     core.session.MonitorCommand(); // the FTDI adapter opens but nothing answers
     EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
     EXPECT_EQ(system.opened, Paths{});
-    EXPECT_EQ(system.accessed, Paths{"/dev/ttyUSB0"}) << "only the device the search tried";
+    // The search left its candidate open: that one is not looked at again, the other not at all.
+    EXPECT_EQ(system.accessed, Paths{});
     EXPECT_EQ(port.openedPorts, (std::vector<int>{2})) << "the search opens only the candidate";
     EXPECT_EQ(
         shell.panels[static_cast<int>(StatusPanel::ReviewPosition)], "no answer on /dev/ttyUSB0");
