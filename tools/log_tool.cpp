@@ -50,7 +50,8 @@ Commands:
   logs --port DEVICE               the directory of the logs the logger recorded itself
   download --port DEVICE [--out DIR] [--settings INI]
                                    downloads those logs into log files, never replacing one
-  ports [--probe] [--port DEVICE]  the serial devices, whether the console would try each and
+  ports [--probe] [--all] [--settings INI] [--port DEVICE]
+                                   the serial devices, whether the console would try each and
                                    whether this user can open it, and what to do when not
 
 Run "tallyhawk-log COMMAND --help" for one command, "tallyhawk-log --version" for the version.
@@ -357,7 +358,7 @@ int Run(
     const auto rest = args.subspan(1);
     if (WantsHelp(rest)) {
         out << help->second;
-        if (command == "export" || command == "download")
+        if (command == "export" || command == "download" || command == "ports")
             out << '\n' << SettingsHelpLine();
         return kExitOk;
     }

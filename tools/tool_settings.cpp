@@ -74,10 +74,11 @@ std::string SettingsHelpLine()
 {
     const fs::path path = ConsoleSettingsPath();
     if (path.empty())
-        return "Settings: export and download read only a file given with --settings.\n";
+        return "Settings: export, download and ports read only a file given with --settings.\n";
     std::error_code ec;
     const bool present = fs::is_regular_file(path, ec);
-    return "Settings: without --settings, export and download read the console's settings file\n  "
+    return "Settings: without --settings, export, download and ports read the console's settings "
+           "file\n  "
         + path.string() + (present ? "\n" : "\n(not present now: the defaults are used)\n");
 }
 

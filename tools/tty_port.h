@@ -4,16 +4,32 @@
 #include "link/protocol.h"
 #include "link/serial_port.h"
 
+#ifndef _WIN32
+#include "link/posix_serial_port.h"
+#endif
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace th::log_tool {
 
-// The logger's port over a terminal device (a USB serial adapter or a pseudo-terminal; on
-// Windows a COM port, named COM3 or \\.\COM3): raw 8N1 at 115200 baud. Arriving bytes are taken
-// from the driver whenever the port is asked how many are waiting, so a reply longer than the
-// driver's queue still comes whole.
+#ifndef _WIN32
+// The console's own port on the named device: exclusive, a hang-up ends it, a write that the
+// line does not take within the write timeout is given up.
+class TtyPort final : public PosixSerialPort {
+public:
+    TtyPort(std::string device, Clock& clock, EventPump& pump)
+        : PosixSerialPort(clock, pump, [] { return std::vector<SerialDevice>(); })
+    {
+        forceDevice(std::move(device));
+    }
+    // Why the last open failed.
+    [[nodiscard]] const std::string& error() const { return openError(); }
+};
+#else
+
+// A COM port: raw 8N1 at 115200 baud.
 class TtyPort final : public SerialPort {
 public:
     TtyPort(std::string device, Clock& clock, EventPump& pump);
@@ -42,11 +58,8 @@ private:
     std::vector<SerialDevice> devices_;
     std::vector<std::uint8_t> held_;
     std::string error_;
-#ifdef _WIN32
     void* handle_ = nullptr; // the port's HANDLE while open
-#else
-    int fd_ = -1;
-#endif
 };
+#endif
 
 } // namespace th::log_tool

@@ -119,11 +119,13 @@ public:
 
     // The port check (link_port_check.cpp): only where the port is a real serial device.
     void setPortInspector(PortInspector* inspector) { inspector_ = inspector; }
-    // Every device with its verdict, never probed: a probe would open the link's port behind
-    // its back. Nothing when there is no serial device to check (the built-in logger).
-    [[nodiscard]] std::optional<PortReport> CheckPorts();
-    // The report as the console's port check window shows it.
-    [[nodiscard]] std::string PortCheckText();
+    // Every device with its verdict, opened as far as the scope allows, never probed: a probe
+    // would open the link's port behind its back. Nothing when there is no serial device to
+    // check (the built-in logger).
+    [[nodiscard]] std::optional<PortReport> CheckPorts(OpenScope scope);
+    // The report as the console's port check window shows it: the devices the search tries
+    // opened, the others too when asked.
+    [[nodiscard]] std::string PortCheckText(bool openAll = false);
     // The Monitor command found no logger: its likely cause is kept for kNoLoggerCauseMs.
     void explainNoLogger();
     // That cause while it is to be shown.

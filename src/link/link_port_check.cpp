@@ -2,11 +2,12 @@
 
 namespace th {
 
-std::optional<PortReport> Link::CheckPorts()
+std::optional<PortReport> Link::CheckPorts(OpenScope scope)
 {
     if (inspector_ == nullptr)
         return std::nullopt;
     PortCheckRequest request{settings_.comm, false};
+    request.open = scope;
     if (port_.isOpen()) {
         for (const SerialDevice& device : port_.deviceList())
             if (device.portNumber == port_.portNumber())
@@ -15,9 +16,10 @@ std::optional<PortReport> Link::CheckPorts()
     return th::CheckPorts(port_.deviceList(), request, *inspector_);
 }
 
-std::string Link::PortCheckText()
+std::string Link::PortCheckText(bool openAll)
 {
-    const std::optional<PortReport> report = CheckPorts();
+    const std::optional<PortReport> report
+        = CheckPorts(openAll ? OpenScope::All : OpenScope::Tried);
     if (!report)
         return "The built-in simulated logger stands in for the serial port: there is no serial "
                "device to check.\n";
@@ -28,7 +30,8 @@ std::string Link::PortCheckText()
 
 void Link::explainNoLogger()
 {
-    const std::optional<PortReport> report = CheckPorts();
+    // The user asked for the logger, not for a port check: nothing is opened here.
+    const std::optional<PortReport> report = CheckPorts(OpenScope::None);
     if (!report)
         return;
     noLoggerCause_ = LikelyCause(*report);

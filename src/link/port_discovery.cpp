@@ -1,5 +1,6 @@
 #include "link/port_discovery.h"
 
+#include "link/port_waits.h"
 #include "link/protocol.h"
 
 #include <string>
@@ -82,9 +83,13 @@ bool IsLoggerCandidate(const SerialDevice& device)
 
 int OpenLoggerPort(SerialPort& port, CommSettings& comm)
 {
-    if (port.isOpen())
+    // A device closed just now gets a moment before it is opened again; the window goes on
+    // meanwhile. One that was not open needs none.
+    if (port.isOpen()) {
         port.close();
-    port.clock().sleepMs(kCloseSettleMs);
+        if (!PumpedWait(port, kCloseSettleMs))
+            return 0; // a Review meanwhile
+    }
     return comm.autoPort ? OpenAutomatic(port, comm) : OpenManual(port, comm);
 }
 

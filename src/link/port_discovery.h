@@ -19,7 +19,8 @@ inline constexpr std::string_view kFtdiManufacturer = "FTDI";
 [[nodiscard]] bool IsLoggerCandidate(const SerialDevice& device);
 
 // Opens the logger's port: the number in the port box, or the first candidate device that
-// answers the identify request. Returns 0 on failure; on success the port number (manual)
+// answers the identify request. An open port is closed first and given 100 ms with the window
+// handling its events. Returns 0 on failure; on success the port number (manual)
 // or the port number + 1 (automatic, which also puts the number into comm.port + 1 and the
 // device's stable path into comm.portStablePath).
 [[nodiscard]] int OpenLoggerPort(SerialPort& port, CommSettings& comm);

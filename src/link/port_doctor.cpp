@@ -25,14 +25,16 @@ PortVerdict AccessVerdict(const OpenCheck& open, const std::vector<std::string>&
     return PortVerdict::OpenFailed;
 }
 
-void CheckAccess(PortFinding& finding, const PortCheckRequest& request, PortInspector& system)
+void CheckAccess(
+    PortFinding& finding, const PortCheckRequest& request, bool open, PortInspector& system)
 {
     const std::string& path = finding.device.path;
     if (!request.heldHere.empty() && path == request.heldHere) {
         finding.verdict = PortVerdict::HeldHere;
         return;
     }
-    finding.open = system.tryOpen(path);
+    finding.inspection = open ? Inspection::Opened : Inspection::Access;
+    finding.open = open ? system.tryOpen(path) : system.checkAccess(path);
     if (finding.open.outcome == OpenOutcome::PermissionDenied)
         finding.group = system.owningGroup(path);
     if (finding.open.outcome == OpenOutcome::Opened || finding.open.outcome == OpenOutcome::Busy)
@@ -47,9 +49,14 @@ PortFinding Check(
     finding.device = device;
     finding.candidate = IsLoggerCandidate(device);
     finding.manualChoice = !request.comm.autoPort && device.portNumber == request.comm.port + 1;
-    CheckAccess(finding, request, system);
     const bool tried = request.comm.autoPort ? finding.candidate : finding.manualChoice;
-    if (finding.verdict == PortVerdict::Openable && request.probe && tried) {
+    if (tried || request.open != OpenScope::None) {
+        const bool open
+            = request.open == OpenScope::All || (request.open == OpenScope::Tried && tried);
+        CheckAccess(finding, request, open, system);
+    }
+    const bool opened = finding.inspection == Inspection::Opened;
+    if (finding.verdict == PortVerdict::Openable && request.probe && tried && opened) {
         const auto answer = system.probe(device.path);
         finding.verdict = answer ? PortVerdict::Answered : PortVerdict::NoAnswer;
         finding.answer = answer.value_or(IdentifyAnswer{});
@@ -95,14 +102,18 @@ std::string PermissionAdvice(const PortFinding& finding)
 
 std::string AccessText(const PortFinding& finding)
 {
+    if (finding.verdict == PortVerdict::HeldHere)
+        return "open in this console now.";
+    if (finding.inspection == Inspection::None)
+        return "not looked at.";
+    const bool opened = finding.inspection == Inspection::Opened;
     switch (finding.open.outcome) {
     case OpenOutcome::Opened:
-        if (finding.verdict == PortVerdict::HeldHere)
-            return "open in this console now.";
         if (!finding.holders.empty())
-            return "opens, but is also open in " + HolderList(finding.holders)
+            return std::string(opened ? "opens" : "this user may open it")
+                + ", but it is also open in " + HolderList(finding.holders)
                 + ", which would take the logger's replies. Close that program.";
-        return "this user can open it.";
+        return opened ? "this user can open it." : "this user may read and write it (not opened).";
     case OpenOutcome::PermissionDenied:
         return PermissionAdvice(finding);
     case OpenOutcome::Busy:
@@ -145,17 +156,17 @@ void WriteFinding(std::ostream& out, const PortFinding& finding, const PortRepor
                "cable plugged in?\n";
 }
 
-// Why a device the console tries did not give a logger, in a few words.
+// Why a device the console tries did not give a logger, in words short enough for a status
+// panel beside the path.
 std::string CauseOf(const PortFinding& finding)
 {
     const std::string& path = finding.device.path;
     switch (finding.verdict) {
     case PortVerdict::PermissionDenied:
-        return "permission denied on " + path;
+        return "no permission on " + path;
     case PortVerdict::Busy:
         return path
-            + (finding.holders.empty() ? " in use by another program"
-                                       : " in use by " + finding.holders.front());
+            + (finding.holders.empty() ? " in use" : " in use by " + finding.holders.front());
     case PortVerdict::Missing:
         return path + " is not there";
     case PortVerdict::OpenFailed:
@@ -241,8 +252,8 @@ std::string LikelyCause(const PortReport& report)
         return CauseOf(*telling);
     if (!report.autoPort)
         return "no serial device number " + std::to_string(report.manualPort);
-    return "no logger adapter among " + std::to_string(report.findings.size())
-        + (report.findings.size() == 1 ? " serial device" : " serial devices");
+    return "no logger adapter (" + std::to_string(report.findings.size())
+        + (report.findings.size() == 1 ? " device)" : " devices)");
 }
 
 } // namespace th

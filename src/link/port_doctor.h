@@ -31,8 +31,11 @@ struct IdentifyAnswer {
 class PortInspector {
 public:
     virtual ~PortInspector() = default;
-    // Opens the device for reading and writing and closes it again.
+    // Opens the device for reading and writing and closes it again. Opening a tty raises its
+    // modem lines, which resets some boards: only where the user asked for a check.
     [[nodiscard]] virtual OpenCheck tryOpen(const std::string& path) = 0;
+    // Whether the device is there and this user may read and write it, without opening it.
+    [[nodiscard]] virtual OpenCheck checkAccess(const std::string& path) = 0;
     // The name of the group that owns the device; empty when the system cannot tell.
     [[nodiscard]] virtual std::string owningGroup(const std::string& path) = 0;
     // Other programs that hold the device open, as "pid (name)"; empty when none or unknown.
@@ -53,12 +56,21 @@ enum class PortVerdict {
     NoAnswer,
 };
 
+// How closely a device was looked at.
+enum class Inspection {
+    None, // not at all
+    Access, // its permissions and holders; not opened
+    Opened, // opened and closed again, and its holders
+};
+
 struct PortFinding {
     SerialDevice device;
     bool candidate = false; // automatic selection would try it
     bool manualChoice = false; // the port number the port box names
     PortVerdict verdict = PortVerdict::Openable;
-    // How the open went; Opened also for a device held here, which was not opened again.
+    Inspection inspection = Inspection::None;
+    // How the open went (or would go, by the permissions); Opened also for a device held here,
+    // which was not opened again.
     OpenCheck open;
     std::string group; // owner of a device that would not open for this user
     std::vector<std::string> holders;
@@ -72,14 +84,22 @@ struct PortReport {
     std::vector<PortFinding> findings;
 };
 
+// Which devices the check may open.
+enum class OpenScope {
+    None, // none: only the devices the search tries are looked at, by permissions and holders
+    Tried, // the devices the search tries; the others by their permissions only
+    All, // every device
+};
+
 struct PortCheckRequest {
     CommSettings comm;
     bool probe = false;
     // The device this program's link holds open now: neither opened again nor probed.
     std::string heldHere{};
+    OpenScope open = OpenScope::Tried;
 };
 
-// A verdict for every device, candidates first probed when asked (and only those that open).
+// A verdict for every device, the tried ones probed when asked (and only those that open).
 [[nodiscard]] PortReport CheckPorts(const std::vector<SerialDevice>& devices,
     const PortCheckRequest& request, PortInspector& system);
 

@@ -49,6 +49,12 @@ int SaveOneLog(const std::filesystem::path& folder, const std::string& base, int
 
 } // namespace
 
+DownloadSaveReport SaveDownload(const DownloadToSave& download)
+{
+    return SaveDownloadedLogs(download.folder, download.base,
+        {download.header, download.calibration, download.memory, download.complete});
+}
+
 DownloadSaveReport SaveDownloadedLogs(
     const std::filesystem::path& folder, const std::string& base, const DownloadedLogs& logs)
 {

@@ -40,6 +40,21 @@ struct DownloadSaveReport {
 [[nodiscard]] DownloadSaveReport SaveDownloadedLogs(
     const std::filesystem::path& folder, const std::string& base, const DownloadedLogs& logs);
 
+// A download's bytes apart from the job that brought them, so they can be written while the
+// window goes on: the console writes them on a thread of their own, since every file and the
+// folder are flushed to the disk, which takes long on USB media.
+struct DownloadToSave {
+    std::filesystem::path folder;
+    std::string base;
+    std::vector<std::uint8_t> header;
+    std::vector<std::uint8_t> calibration;
+    std::vector<std::uint8_t> memory;
+    bool complete = false;
+};
+
+// SaveDownloadedLogs over those bytes. Touches nothing but the download and the folder.
+[[nodiscard]] DownloadSaveReport SaveDownload(const DownloadToSave& download);
+
 // The header of downloaded logs: all zeros, then the comment's first 64 characters when it is
 // not empty, the calibration flag, the analog configuration and the logger's serial number.
 void ComposeDownloadHeader(LogHeader& header, std::string_view comment, bool calibrationIncluded,

@@ -110,6 +110,7 @@ void OnboardLogs::jobFinished(JobResult result)
         showDirectory(resetJob_.directory());
         break;
     case Work::Calibration:
+    case Work::Saving:
     case Work::None:
         break;
     }
@@ -151,20 +152,35 @@ void OnboardLogs::startDownload()
     start(Work::Download, *downloadJob_);
 }
 
+void SaveAtOnce(DownloadToSave download, std::function<void(DownloadSaveReport)> saved)
+{
+    saved(SaveDownload(download));
+}
+
 void OnboardLogs::finishDownload(JobResult result)
 {
     view_.hideProgress();
     const bool complete = result == JobResult::Done;
-    const DownloadedLogs logs{parts_.files.header.Bytes(),
-        withCalibration_ ? std::span<const std::uint8_t>(calibration_)
-                         : std::span<const std::uint8_t>(),
-        downloadJob_->received(), complete};
-    report_ = SaveDownloadedLogs(parts_.folder(), base_, logs);
+    const auto header = parts_.files.header.Bytes();
+    const auto memory = downloadJob_->received();
+    DownloadToSave download{parts_.folder(), base_, {header.begin(), header.end()},
+        withCalibration_ ? calibration_ : std::vector<std::uint8_t>(),
+        {memory.begin(), memory.end()}, complete};
+    // A download the user ended (Review, Exit) is not reported as a problem.
+    const bool reportAll = complete || result == JobResult::Cancelled;
+    work_ = Work::Saving;
+    parts_.saveDownload(std::move(download), [this, reportAll](DownloadSaveReport report) {
+        downloadSaved(std::move(report), reportAll);
+    });
+}
+
+void OnboardLogs::downloadSaved(DownloadSaveReport report, bool reportAll)
+{
+    work_ = Work::None;
+    report_ = std::move(report);
     for (int i = 0; i < report_.blocksWithoutMarker; ++i)
         parts_.shell.beep();
-    // A download the user ended (Review, Exit) is not reported as a problem.
-    const std::string problem
-        = DownloadProblemText(report_, complete || result == JobResult::Cancelled);
+    const std::string problem = DownloadProblemText(report_, reportAll);
     if (!problem.empty())
         parts_.shell.messageBox(problem, std::string(kTitle));
 }

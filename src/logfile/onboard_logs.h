@@ -28,6 +28,13 @@ public:
     virtual void hideProgress() = 0;
 };
 
+// Writes a download and hands its report back on the window's thread, later or at once.
+using DownloadSaver
+    = std::function<void(DownloadToSave, std::function<void(DownloadSaveReport)> saved)>;
+
+// Writes it at once, for the tool and the tests.
+void SaveAtOnce(DownloadToSave download, std::function<void(DownloadSaveReport)> saved);
+
 struct OnboardLogsParts {
     Link& link;
     Shell& shell;
@@ -37,6 +44,7 @@ struct OnboardLogsParts {
     std::function<bool()> calibrationWanted; // the Tune button is shown
     std::function<std::filesystem::path()> folder; // where the files go
     std::function<std::string()> baseName = TodayLogBaseName;
+    DownloadSaver saveDownload = SaveAtOnce;
 };
 
 // The logger's own log memory: its directory, the download into log files and the reset. Each
@@ -75,7 +83,8 @@ private:
         Calibration,
         Download,
         ResetDirectory,
-        Reset
+        Reset,
+        Saving
     };
 
     bool refused();
@@ -84,6 +93,7 @@ private:
     void beginDownload();
     void startDownload();
     void finishDownload(JobResult result);
+    void downloadSaved(DownloadSaveReport report, bool reportAll);
     void beginReset();
 
     OnboardLogsParts parts_;

@@ -1,9 +1,48 @@
 #include "platform/qt_serial_port.h"
 
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
 namespace th {
+
+namespace {
+
+constexpr int kMaxPortNumber = 256;
+
+int windowsPortNumber(const QString& name)
+{
+    if (!name.startsWith(QStringLiteral("COM")))
+        return 0;
+    bool ok = false;
+    const int number = name.mid(3).toInt(&ok);
+    return ok ? number : 0;
+}
+
+} // namespace
+
+std::vector<SerialDevice> QtSerialDevices()
+{
+    auto infos = QSerialPortInfo::availablePorts();
+    std::sort(infos.begin(), infos.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        return a.systemLocation() < b.systemLocation();
+    });
+    std::vector<SerialDevice> devices;
+    int next = 1;
+    for (const QSerialPortInfo& info : infos) {
+        int number = windowsPortNumber(info.portName());
+        if (number == 0)
+            number = next++;
+        if (number <= kMaxPortNumber)
+            devices.push_back({number, info.description().toStdString(),
+                info.manufacturer().toStdString(), info.systemLocation().toStdString()});
+    }
+    return devices;
+}
 
 QtSerialPort::QtSerialPort(Clock& clock, EventPump& pump)
     : SerialPort(clock, pump)
+    , devices_(QtSerialDevices)
 {
     // A log download asks for 16384 bytes at once: the port's own buffer must hold them all.
     port_.setReadBufferSize(0);
@@ -17,10 +56,10 @@ bool QtSerialPort::isOpen() const
 bool QtSerialPort::open()
 {
     close();
-    const QString path = devices_.pathFor(portNumber());
-    if (path.isEmpty())
+    const std::string path = devices_.pathFor(portNumber());
+    if (path.empty())
         return false;
-    port_.setPortName(path);
+    port_.setPortName(QString::fromStdString(path));
     if (!port_.open(QIODevice::ReadWrite))
         return false;
     port_.setBaudRate(QSerialPort::Baud115200);

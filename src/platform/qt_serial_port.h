@@ -1,10 +1,12 @@
 #pragma once
 
+#include "link/serial_device_list.h"
 #include "link/serial_port.h"
-#include "platform/serial_device_list.h"
 
 #include <QSerialPort>
-#include <QString>
+
+#include <string>
+#include <vector>
 
 namespace th {
 
@@ -15,7 +17,7 @@ public:
     QtSerialPort(Clock& clock, EventPump& pump);
 
     // Uses this device whatever the port number or search says; it is the only device listed.
-    void forceDevice(const QString& path) { devices_.force(path); }
+    void forceDevice(std::string path) { devices_.force(std::move(path)); }
     [[nodiscard]] SerialDeviceList& devices() { return devices_; }
 
     bool isOpen() const override;
@@ -40,5 +42,9 @@ private:
     QSerialPort port_;
     SerialDeviceList devices_;
 };
+
+// The serial devices as Qt lists them, numbered by their "COMn" name where they have one (Windows),
+// else by their place in the list sorted by device name.
+[[nodiscard]] std::vector<SerialDevice> QtSerialDevices();
 
 } // namespace th

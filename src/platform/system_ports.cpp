@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #ifndef _WIN32
 #include <cerrno>
@@ -19,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 std::string FirstLine(const fs::path& file)
 {
     std::ifstream in(file);
@@ -34,37 +34,6 @@ std::string Canonical(const fs::path& path)
     return error ? path.string() : resolved.string();
 }
 
-// The USB device above a tty's device folder, whose strings name the adapter; empty when the
-// tty is not on USB.
-fs::path UsbDeviceOf(const fs::path& ttyDevice)
-{
-    std::error_code error;
-    for (fs::path dir = fs::canonical(ttyDevice, error); !error && dir.has_relative_path();
-         dir = dir.parent_path()) {
-        if (fs::exists(dir / "idVendor", error))
-            return dir;
-    }
-    return {};
-}
-
-// A built-in serial port the system lists without a chip behind it (UART type 0).
-bool IsEmptyUartSlot(const fs::path& ttyClass)
-{
-    const std::string type = FirstLine(ttyClass / "type");
-    return !type.empty() && type == "0";
-}
-
-std::map<std::string, std::string> StableNames()
-{
-    std::map<std::string, std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it("/dev/serial/by-id", error), end; !error && it != end;
-         it.increment(error))
-        names.emplace(Canonical(it->path()), it->path().string());
-    return names;
-}
-
-#ifndef _WIN32
 OpenOutcome OutcomeOf(int error)
 {
     switch (error) {
@@ -119,6 +88,14 @@ OpenCheck SystemPortInspector::tryOpen(const std::string& path)
     return {};
 }
 
+OpenCheck SystemPortInspector::checkAccess(const std::string& path)
+{
+    if (::access(path.c_str(), R_OK | W_OK) == 0)
+        return {};
+    const int error = errno;
+    return {OutcomeOf(error), std::strerror(error)};
+}
+
 std::string SystemPortInspector::owningGroup(const std::string& path)
 {
     struct stat info { };
@@ -157,6 +134,11 @@ OpenCheck SystemPortInspector::tryOpen(const std::string&)
     return {};
 }
 
+OpenCheck SystemPortInspector::checkAccess(const std::string&)
+{
+    return {};
+}
+
 std::string SystemPortInspector::owningGroup(const std::string&)
 {
     return {};
@@ -171,33 +153,6 @@ std::vector<std::string> SystemPortInspector::holders(const std::string&)
 std::optional<IdentifyAnswer> SystemPortInspector::probe(const std::string& path)
 {
     return prober_ ? prober_(path) : std::nullopt;
-}
-
-std::vector<SerialDevice> SystemSerialDevices()
-{
-    std::vector<std::pair<std::string, fs::path>> ttys; // device name, its class folder
-    std::error_code error;
-    for (fs::directory_iterator it("/sys/class/tty", error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code noDevice;
-        if (!fs::exists(it->path() / "device", noDevice) || IsEmptyUartSlot(it->path()))
-            continue;
-        ttys.emplace_back("/dev/" + it->path().filename().string(), it->path());
-    }
-    std::sort(ttys.begin(), ttys.end());
-    const std::map<std::string, std::string> stable = StableNames();
-    std::vector<SerialDevice> devices;
-    for (const auto& [name, folder] : ttys) {
-        SerialDevice device{static_cast<int>(devices.size()) + 1, "", "", name};
-        if (const fs::path usb = UsbDeviceOf(folder / "device"); !usb.empty()) {
-            device.description = FirstLine(usb / "product");
-            device.manufacturer = FirstLine(usb / "manufacturer");
-        }
-        if (const auto found = stable.find(Canonical(name)); found != stable.end())
-            device.stablePath = found->second;
-        devices.push_back(device);
-    }
-    return devices;
 }
 
 } // namespace th

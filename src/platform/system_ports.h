@@ -11,7 +11,8 @@
 namespace th {
 
 // The port check's view of this system: plain C++, shared by the console and tallyhawk-log.
-// Opening is a brief non-blocking open and close; the holders come from /proc/*/fd.
+// Opening is a brief non-blocking open and close; the access check only asks the system
+// (access(2)); the holders come from /proc/*/fd.
 class SystemPortInspector final : public PortInspector {
 public:
     using Prober = std::function<std::optional<IdentifyAnswer>(const std::string& path)>;
@@ -23,6 +24,7 @@ public:
     }
 
     OpenCheck tryOpen(const std::string& path) override;
+    OpenCheck checkAccess(const std::string& path) override;
     std::string owningGroup(const std::string& path) override;
     std::vector<std::string> holders(const std::string& path) override;
     std::optional<IdentifyAnswer> probe(const std::string& path) override;
@@ -30,11 +32,5 @@ public:
 private:
     Prober prober_;
 };
-
-// The serial devices with hardware behind them (from /sys/class/tty), numbered as the console
-// numbers them: by device name, from 1, with their /dev/serial/by-id names. Description and
-// manufacturer are the USB device's own strings, which the console's device list may word
-// differently where the system has a database name for the adapter.
-[[nodiscard]] std::vector<SerialDevice> SystemSerialDevices();
 
 } // namespace th

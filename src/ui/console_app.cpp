@@ -1,7 +1,8 @@
 #include "ui/console_app.h"
 
 #include "app/console_core.h"
-#include "platform/posix_serial_port.h"
+#include "link/posix_serial_port.h"
+#include "platform/device_watcher.h"
 #include "platform/qt_serial_port.h"
 #include "sim/sim_serial_port.h"
 #include "ui/config_page.h"
@@ -16,16 +17,15 @@ namespace th {
 namespace {
 
 // Where the system lets the console read the device on demand, no Qt serial port wakes it for
-// every piece of a frame.
-#ifdef Q_OS_UNIX
+// every piece of a frame; tallyhawk-log uses the same port.
+#ifndef _WIN32
 using DevicePort = PosixSerialPort;
 #else
 using DevicePort = QtSerialPort;
 #endif
 
 std::unique_ptr<SerialPort> makePort(const ConsoleOptions& options,
-    std::shared_ptr<const ReplayLog> replay, Clock& clock, EventPump& pump,
-    ConsoleController& controller)
+    std::shared_ptr<const ReplayLog> replay, Clock& clock, EventPump& pump)
 {
     if (options.demo || replay) {
         SimOptions sim;
@@ -35,9 +35,7 @@ std::unique_ptr<SerialPort> makePort(const ConsoleOptions& options,
     }
     auto serial = std::make_unique<DevicePort>(clock, pump);
     if (!options.port.isEmpty())
-        serial->forceDevice(options.port);
-    QObject::connect(&serial->devices(), &SerialDeviceList::changed, &controller,
-        &ConsoleController::devicesChanged);
+        serial->forceDevice(options.port.toStdString());
     return serial;
 }
 
@@ -46,7 +44,7 @@ std::unique_ptr<SerialPort> makePort(const ConsoleOptions& options,
 ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const ReplayLog> replay)
     : shell_(window_, tones_)
     , controller_(window_)
-    , port_(makePort(options, std::move(replay), clock_, pump_, controller_))
+    , port_(makePort(options, std::move(replay), clock_, pump_))
     , core_(std::make_unique<ConsoleCore>(
           ConsoleOutside{*port_, clock_, shell_, sounds_, controller_.views()},
           options.settings.toStdString()))
@@ -59,6 +57,9 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
     if (dynamic_cast<SimSerialPort*>(port_.get()) == nullptr) {
         inspector_ = std::make_unique<SystemPortInspector>();
         core_->link.setPortInspector(inspector_.get());
+        devices_ = std::make_unique<DeviceWatcher>();
+        QObject::connect(devices_.get(), &DeviceWatcher::changed, &controller_,
+            &ConsoleController::devicesChanged);
     }
     controller_.attach(*core_);
     QObject::connect(&quitSignals_, &QuitSignals::quitRequested, &controller_,

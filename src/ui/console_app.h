@@ -20,6 +20,7 @@
 
 namespace th {
 
+class DeviceWatcher;
 class SerialPort;
 struct ConsoleCore;
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<ConsoleCore> core_;
     // The port check's view of the system; none with the built-in logger.
     std::unique_ptr<SystemPortInspector> inspector_;
+    std::unique_ptr<DeviceWatcher> devices_;
     std::unique_ptr<FlasherController> flasher_;
     std::unique_ptr<TuneController> tune_;
     std::unique_ptr<OnboardLogsController> onboardLogs_;

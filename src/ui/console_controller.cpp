@@ -125,7 +125,8 @@ void ConsoleController::connectButtons()
         &ChildWindows::openAnalogAdjust);
     connect(window_.helpPage()->aboutButton(), &QPushButton::clicked, windows_,
         &ChildWindows::openAbout);
-    portCheck_ = new PortCheckWindow([this] { return core_->link.PortCheckText(); }, &window_);
+    portCheck_ = new PortCheckWindow(
+        [this](bool openAll) { return core_->link.PortCheckText(openAll); }, &window_);
     connect(configPage_->portCheckButton(), &QPushButton::clicked, portCheck_,
         &PortCheckWindow::showReport);
     window_.setCloseGate([this] { return closeRequested(); });

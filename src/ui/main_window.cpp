@@ -176,14 +176,30 @@ void MainWindow::setStatusText(int panel, const QString& text)
 {
     if (panel == 0)
         return; // panel 0 is drawn from the link indicator
-    if (panels_[panel]->text() != text)
-        panels_[panel]->setText(text);
+    if (panelTexts_[panel] != text) {
+        panelTexts_[panel] = text;
+        showPanelText(*panels_[panel], text);
+    }
     announcer_.offer(*panels_[panel], QLatin1String(kPanelCaptions[panel]), text);
+}
+
+// A text wider than its panel (why F8 found no logger, say) is cut with an ellipsis; the whole
+// of it is the tooltip and what a screen reader reads.
+void MainWindow::showPanelText(QLabel& panel, const QString& text)
+{
+    const QString shown = panel.fontMetrics().elidedText(
+        text, Qt::ElideRight, panel.contentsRect().width() - panel.margin() * 2);
+    panel.setText(shown);
+    const QString whole = shown == text ? QString() : text;
+    if (panel.toolTip() != whole) {
+        panel.setToolTip(whole);
+        panel.setAccessibleDescription(whole);
+    }
 }
 
 QString MainWindow::statusText(int panel) const
 {
-    return panel == 0 ? linkPanel_->text() : panels_[panel]->text();
+    return panel == 0 ? linkPanel_->text() : panelTexts_[panel];
 }
 
 void MainWindow::centreOnScreen()

@@ -54,6 +54,7 @@ private:
     void buildStatusBar();
     void centreOnScreen();
     void fitToContents();
+    void showPanelText(QLabel& panel, const QString& text);
 
     QTabWidget* pages_ = nullptr;
     HelpPage* helpPage_ = nullptr;
@@ -64,6 +65,8 @@ private:
     QPushButton* exitButton_ = nullptr;
     LinkIndicatorPanel* linkPanel_ = nullptr;
     std::array<QLabel*, 4> panels_{};
+    // Each panel's whole text; a panel shows it cut to its width, the rest in its tooltip.
+    std::array<QString, 4> panelTexts_{};
     std::function<bool()> closeGate_;
     StatusAnnouncer announcer_;
 };

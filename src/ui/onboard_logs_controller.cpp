@@ -19,7 +19,10 @@ OnboardLogsController::OnboardLogsController(
     , logs_({core.link, shell, core.settings, core.logCommands.state(),
                 [&core] { return core.session.mode(); },
                 [&core] { return TuneButtonVisible(core.settings); },
-                [] { return std::filesystem::current_path(); }},
+                [] { return std::filesystem::current_path(); }, TodayLogBaseName,
+                [this](DownloadToSave download, std::function<void(DownloadSaveReport)> saved) {
+                    writer_.save(std::move(download), std::move(saved));
+                }},
           *this)
 {
     connect(group.downloadButton(), &QPushButton::clicked, this,

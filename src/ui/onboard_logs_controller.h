@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logfile/onboard_logs.h"
+#include "platform/download_writer.h"
 
 #include <QObject>
 
@@ -31,6 +32,8 @@ private:
     QWidget& window_;
     LogMemoryGroup& group_;
     OnboardLogs logs_;
+    // After the logs: gone first, so no saved report reaches them once they are gone.
+    DownloadWriter writer_;
 };
 
 } // namespace th

@@ -2,6 +2,7 @@
 
 #include "ui/qt_text.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -10,7 +11,7 @@
 
 namespace th {
 
-PortCheckWindow::PortCheckWindow(std::function<std::string()> report, QWidget* parent)
+PortCheckWindow::PortCheckWindow(std::function<std::string(bool)> report, QWidget* parent)
     : QDialog(parent)
     , report_(std::move(report))
 {
@@ -21,11 +22,15 @@ PortCheckWindow::PortCheckWindow(std::function<std::string()> report, QWidget* p
     text_->setReadOnly(true);
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text_->setMinimumSize(640, 360);
+    // Opening a device raises its modem lines, which resets some boards: only when asked.
+    openAll_ = new QCheckBox(QStringLiteral("Also open the devices the search skips"), this);
+    openAll_->setObjectName(QStringLiteral("openAllDevices"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* again
         = buttons->addButton(QStringLiteral("Check again"), QDialogButtonBox::ActionRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
+    layout->addWidget(openAll_);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     connect(again, &QPushButton::clicked, this, &PortCheckWindow::showReport);
@@ -33,7 +38,7 @@ PortCheckWindow::PortCheckWindow(std::function<std::string()> report, QWidget* p
 
 void PortCheckWindow::showReport()
 {
-    text_->setPlainText(ToQString(report_()));
+    text_->setPlainText(ToQString(report_(openAll_->isChecked())));
     show();
     raise();
     activateWindow();

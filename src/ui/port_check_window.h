@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QCheckBox;
 class QPlainTextEdit;
 
 namespace th {
@@ -14,16 +15,19 @@ namespace th {
 class PortCheckWindow final : public QDialog {
     Q_OBJECT
 public:
-    // report gives the text afresh for every check.
-    explicit PortCheckWindow(std::function<std::string()> report, QWidget* parent = nullptr);
+    // report gives the text afresh for every check; openAll when the user asked that every
+    // device be opened, not only those the search tries.
+    explicit PortCheckWindow(
+        std::function<std::string(bool openAll)> report, QWidget* parent = nullptr);
 
     // Checks again and shows the window, brought to the front when it was open already.
     void showReport();
     [[nodiscard]] QString reportText() const;
 
 private:
-    std::function<std::string()> report_;
+    std::function<std::string(bool)> report_;
     QPlainTextEdit* text_ = nullptr;
+    QCheckBox* openAll_ = nullptr;
 };
 
 } // namespace th

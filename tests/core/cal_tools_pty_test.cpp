@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -99,11 +101,12 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    ToolRun tool(const std::string& args)
+    // runner: a command that runs the tool, such as timeout(1); none by default.
+    ToolRun tool(const std::string& args, const std::string& runner = "")
     {
         const fs::path out = dir_ / "out.txt";
         const fs::path err = dir_ / "err.txt";
-        const std::string command = std::string(TALLYHAWK_LOG_PATH) + " " + args + " > "
+        const std::string command = runner + std::string(TALLYHAWK_LOG_PATH) + " " + args + " > "
             + out.string() + " 2> " + err.string();
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
@@ -196,6 +199,31 @@ TEST_F(CalToolsOverPty, PortsProbeFindsTheSimulatorAndNothingOnASilentTerminal)
     EXPECT_NE(ports.out.find("Summary: logger answered on " + sim.device()), std::string::npos)
         << ports.out;
     EXPECT_EQ(tool("ports --port").exitCode, 2);
+}
+
+// A line that takes nothing more (an adapter stalled, or a terminal whose other end stopped
+// reading): every write would wait forever. The tool gives up within its limits instead.
+TEST_F(CalToolsOverPty, CalWriteOnAStalledLineEndsWithAnError)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master) | ::unlockpt(master), 0);
+    const std::string device = ::ptsname(master);
+    // The terminal's output is suspended, as flow control stops a line: its writes find no room.
+    const int held = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::tcflow(held, TCOOFF), 0);
+    WriteAll(path("cal.bin"), std::vector<std::uint8_t>(8192, 7));
+
+    const auto start = std::chrono::steady_clock::now();
+    const ToolRun write = tool(
+        "cal-write --port " + device + " " + path("cal.bin").string(), "timeout -s KILL 20 ");
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::close(held);
+    ::close(master);
+    EXPECT_EQ(write.exitCode, 1) << write.err;
+    EXPECT_NE(write.err.find("No logger answered"), std::string::npos) << write.err;
+    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 } // namespace

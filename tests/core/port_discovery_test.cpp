@@ -42,7 +42,8 @@ TEST(PortDiscovery, ChoosesTheFirstCandidateThatAnswers)
     EXPECT_TRUE(rig.port.isOpen());
     EXPECT_EQ(rig.port.portNumber(), 9);
     EXPECT_EQ(rig.port.baud, 115200);
-    EXPECT_GE(rig.clock.nowMs(), 100u + 500u) << "closed-port settle, then the silent probe";
+    EXPECT_GE(rig.clock.nowMs(), 500u) << "the silent probe";
+    EXPECT_LT(rig.clock.nowMs(), 100u + 500u) << "no settle: no port was open";
     EXPECT_EQ(rig.port.reloads, 1) << "no device described as the logger: list reloaded first";
 }
 

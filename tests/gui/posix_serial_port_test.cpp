@@ -1,6 +1,6 @@
 // The native serial adapter against a pseudo-terminal pair: this test holds the far end, as the
 // logger would, and the adapter opens the terminal side.
-#include "platform/posix_serial_port.h"
+#include "link/posix_serial_port.h"
 #include "platform/qt_clock.h"
 
 #include <QtTest>
@@ -103,7 +103,7 @@ private slots:
         far_ = std::make_unique<FarEnd>();
         QVERIFY(!far_->path().isEmpty());
         port_ = std::make_unique<th::PosixSerialPort>(clock_, pump_);
-        port_->forceDevice(far_->path());
+        port_->forceDevice(far_->path().toStdString());
         QVERIFY(port_->open());
     }
 

@@ -11,8 +11,8 @@
 #include "core/quiet_view.h"
 
 #include "app/console_core.h"
+#include "link/posix_serial_port.h"
 #include "logfile/onboard_logs.h"
-#include "platform/posix_serial_port.h"
 #include "platform/qt_clock.h"
 #include "settings/frame_rate.h"
 #include "tune/tune_transfers.h"
@@ -167,7 +167,7 @@ public:
         tick.start(kTickMs);
     }
 
-    void pointAt(const QString& device) { port.forceDevice(device); }
+    void pointAt(const QString& device) { port.forceDevice(device.toStdString()); }
 
     void setTransferProgress(int percent) override { uploadPercent = percent; }
     void hideTransferProgress() override { }

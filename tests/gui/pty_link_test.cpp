@@ -4,7 +4,7 @@
 
 #include "base/calibration_state.h"
 #include "link/link.h"
-#include "platform/posix_serial_port.h"
+#include "link/posix_serial_port.h"
 #include "platform/qt_clock.h"
 #include "settings/frame_rate.h"
 #include "settings/settings.h"
@@ -105,7 +105,7 @@ private slots:
         th::QtClock clock;
         th::QtEventPump pump;
         th::PosixSerialPort port(clock, pump);
-        port.forceDevice(device);
+        port.forceDevice(device.toStdString());
         th::Settings settings;
         settings.comm.autoPort = false;
         QuietShell shell;

@@ -5,9 +5,9 @@
 
 #include "base/calibration_state.h"
 #include "link/link.h"
+#include "link/posix_serial_port.h"
 #include "logfile/log_header.h"
 #include "logfile/onboard_logs.h"
-#include "platform/posix_serial_port.h"
 #include "platform/qt_clock.h"
 #include "settings/frame_rate.h"
 #include "settings/settings_apply.h"
@@ -122,7 +122,7 @@ private slots:
         th::QtClock clock;
         th::QtEventPump pump;
         th::PosixSerialPort port(clock, pump);
-        port.forceDevice(device);
+        port.forceDevice(device.toStdString());
         th::SettingsState settingsState;
         QVERIFY(th::SettingsFile(ini.toStdString()).Read(settings, true, settingsState));
         settings.comm.autoPort = false;

@@ -6,7 +6,7 @@
 #include "gui/sim_process.h"
 
 #include "app/console_core.h"
-#include "platform/posix_serial_port.h"
+#include "link/posix_serial_port.h"
 #include "platform/qt_clock.h"
 #include "settings/frame_rate.h"
 
@@ -76,7 +76,7 @@ private slots:
         th::QtClock clock;
         th::QtEventPump pump;
         th::PosixSerialPort port(clock, pump);
-        port.forceDevice(device);
+        port.forceDevice(device.toStdString());
         th::linktest::QuietShell shell;
         th::linktest::QuietSound sound;
         th::linktest::QuietSessionView view;

@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QtGlobal>
+#ifndef _WIN32
 
-#ifdef Q_OS_UNIX
-
+#include "link/serial_device_list.h"
 #include "link/serial_port.h"
-#include "platform/serial_device_list.h"
-
-#include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace th {
 
-// The logger's port straight over the terminal device: raw 8N1, no flow control.
+// The logger's port straight over the terminal device: raw 8N1, no flow control; the console's
+// and tallyhawk-log's alike. Opened exclusively, so no other program takes the logger's replies;
+// a hang-up closes it; a write never waits longer than the write timeout.
 // Nothing listens for arriving bytes: the driver keeps them until the link asks how many are
 // waiting and reads them, so monitoring costs a few system calls per tick and no wake-ups.
-class PosixSerialPort final : public SerialPort {
+class PosixSerialPort : public SerialPort {
 public:
     // Bytes the port takes from the driver into its own buffer, so that a wait for a whole log
     // chunk can see more than the driver's input queue holds.
@@ -28,12 +27,17 @@ public:
     static constexpr int kSendQueueSize = 4096;
     static constexpr int kWriteTimeoutMs = 100;
 
-    PosixSerialPort(Clock& clock, EventPump& pump);
+    // Without a source, the system's own device list.
+    PosixSerialPort(Clock& clock, EventPump& pump, SerialDeviceList::Source devices = {});
     ~PosixSerialPort() override;
+    PosixSerialPort(const PosixSerialPort&) = delete;
+    PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
     // Uses this device whatever the port number or search says; it is the only device listed.
-    void forceDevice(const QString& path) { devices_.force(path); }
+    void forceDevice(std::string path) { devices_.force(std::move(path)); }
     [[nodiscard]] SerialDeviceList& devices() { return devices_; }
+    // Why the last open failed, in the system's words.
+    [[nodiscard]] const std::string& openError() const { return openError_; }
 
     bool isOpen() const override { return fd_ >= 0; }
     bool open() override;
@@ -52,6 +56,7 @@ protected:
 
 private:
     [[nodiscard]] bool configure();
+    void failOpen(int error);
     [[nodiscard]] bool applySpeed(int rate);
     void flushDriver(int queue);
     [[nodiscard]] int driverWaiting();
@@ -73,6 +78,7 @@ private:
     std::vector<std::uint8_t> sendQueue_;
     int queued_ = 0;
     SerialDeviceList devices_;
+    std::string openError_;
 };
 
 } // namespace th

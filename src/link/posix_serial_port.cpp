@@ -1,17 +1,17 @@
-#include "platform/posix_serial_port.h"
+#include "link/posix_serial_port.h"
 
-#ifdef Q_OS_UNIX
-
-#include <QFile>
+#ifndef _WIN32
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace th {
 
@@ -47,10 +47,11 @@ bool speedFor(int rate, speed_t& speed)
 
 } // namespace
 
-PosixSerialPort::PosixSerialPort(Clock& clock, EventPump& pump)
+PosixSerialPort::PosixSerialPort(Clock& clock, EventPump& pump, SerialDeviceList::Source devices)
     : SerialPort(clock, pump)
     , hold_(kHoldSize)
     , sendQueue_(kSendQueueSize)
+    , devices_(std::move(devices))
 {
 }
 
@@ -62,22 +63,32 @@ PosixSerialPort::~PosixSerialPort()
 bool PosixSerialPort::open()
 {
     close();
-    const QString path = devices_.pathFor(portNumber());
-    if (path.isEmpty())
+    openError_.clear();
+    const std::string path = devices_.pathFor(portNumber());
+    if (path.empty()) {
+        openError_ = "no serial device number " + std::to_string(portNumber());
         return false;
-    const QByteArray name = QFile::encodeName(path);
+    }
     do
-        fd_ = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        failOpen(errno);
         return false;
+    }
     // Another program opening the logger meanwhile would steal its replies.
     (void)::ioctl(fd_, TIOCEXCL);
     if (!configure()) {
+        failOpen(errno);
         close();
         return false;
     }
     return true;
+}
+
+void PosixSerialPort::failOpen(int error)
+{
+    openError_ = std::strerror(error);
 }
 
 bool PosixSerialPort::configure()
@@ -108,6 +119,8 @@ bool PosixSerialPort::configure()
 void PosixSerialPort::close()
 {
     if (fd_ >= 0) {
+        // A stalled line would hold the close until the driver gives up on what it still holds.
+        (void)::tcflush(fd_, TCOFLUSH);
         (void)::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
