@@ -18,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Block = std::array<std::uint8_t, kCalBlockSize>;
-
 enum class CalSource { File, Log, Unknown };
 
 CalSource SourceOf(const fs::path& path)
@@ -62,7 +60,8 @@ std::optional<std::string> ReadLogCal(const fs::path& path, Block& block)
     return std::nullopt;
 }
 
-// Reads the calibration named on the command line; an exit status when it cannot.
+} // namespace
+
 std::optional<int> LoadCal(std::string_view name, Block& block, std::ostream& err)
 {
     const fs::path path(name);
@@ -76,8 +75,6 @@ std::optional<int> LoadCal(std::string_view name, Block& block, std::ostream& er
         return InputError(err, *problem);
     return std::nullopt;
 }
-
-} // namespace
 
 int CalCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
 {

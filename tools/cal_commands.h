@@ -1,5 +1,10 @@
 #pragma once
 
+#include "base/calibration_state.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -23,6 +28,12 @@ by B's axis labels. Bytes that differ where the console interprets nothing are c
 a last line. A and B are each a calibration file (.bin) or a log carrying a calibration
 (.dat). Exit status 0 whether or not they differ; "No differences" when they do not.
 )";
+
+using Block = std::array<std::uint8_t, kCalBlockSize>;
+
+// Reads the calibration named on the command line (a calibration file or a log); an exit
+// status, with its message on err, when it cannot.
+[[nodiscard]] std::optional<int> LoadCal(std::string_view name, Block& block, std::ostream& err);
 
 [[nodiscard]] int CalCommand(
     std::span<const std::string_view> args, std::ostream& out, std::ostream& err);

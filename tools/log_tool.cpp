@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "cal_commands.h"
+#include "cal_tsv_commands.h"
 #include "frame/frame_layout.h"
 #include "log_memory_commands.h"
 #include "logfile/load_command.h"
@@ -45,6 +46,10 @@ Commands:
   cal FILE.bin|FILE.dat            the calibration's maps, tables and parameters as shown values
   cal-diff A B                     every map cell, axis entry, table cell and parameter that
                                    differs between two calibrations (.bin or .dat each)
+  cal-get FILE --map NAME --tsv OUT.tsv [--axes]
+                                   one map or table as tab-separated text
+  cal-set FILE --map NAME --tsv IN.tsv OUT.bin
+                                   a calibration file with one map or table from such text
   cal-read --port DEVICE OUT.bin   reads the logger's calibration into a calibration file
   cal-write --port DEVICE FILE.bin sends a calibration file to the logger, verified
   logs --port DEVICE               the directory of the logs the logger recorded itself
@@ -85,6 +90,8 @@ as a calibration file. Fails when the log holds no complete calibration block.
 )"},
     {"cal", kCalHelp},
     {"cal-diff", kCalDiffHelp},
+    {"cal-get", kCalGetHelp},
+    {"cal-set", kCalSetHelp},
     {"cal-read", kCalReadHelp},
     {"cal-write", kCalWriteHelp},
     {"logs", kLogsHelp},
@@ -372,6 +379,10 @@ int Run(
         return CalCommand(rest, out, err);
     if (command == "cal-diff")
         return CalDiffCommand(rest, out, err);
+    if (command == "cal-get")
+        return CalGetCommand(rest, err);
+    if (command == "cal-set")
+        return CalSetCommand(rest, err);
     if (command == "cal-read")
         return CalReadCommand(rest, err, liveProgress);
     if (command == "cal-write")

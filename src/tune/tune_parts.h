@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/shell.h"
+#include "tune/grid_marks.h"
+#include "tune/grid_writes.h"
 #include "tune/link_tune_link.h"
 #include "tune/tune_editor.h"
 #include "tune/tune_writes.h"
@@ -9,18 +11,24 @@ namespace th {
 
 // The tune editor on the console's link and calibration: one instance for the run.
 struct TuneParts {
-    TuneParts(Link& link, CalibrationState& calibration, Shell& shell)
-        : tuneLink(link)
-        , writes(tuneLink, calibration)
-        , editor(calibration, writes, shell)
+    TuneParts(Link& link, CalibrationState& cal, Shell& shell)
+        : calibration(cal)
+        , tuneLink(link)
+        , writes(tuneLink, cal)
+        , editor(cal, writes, shell)
+        , gridWrites(cal, writes)
     {
     }
     TuneParts(const TuneParts&) = delete;
     TuneParts& operator=(const TuneParts&) = delete;
 
+    CalibrationState& calibration;
     LinkTuneLink tuneLink;
     TuneWrites writes;
     TuneEditor editor;
+    // Selection operations on the maps: their writes, and the cells' marks.
+    GridWrites gridWrites;
+    GridMarks marks;
 };
 
 } // namespace th

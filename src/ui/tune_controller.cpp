@@ -34,7 +34,7 @@ public:
         owner_.tuneWindow_->setTransferProgress(percent);
     }
     void hideTransferProgress() override { owner_.tuneWindow_->hideTransferProgress(); }
-    void reloadTuneWindow() override { owner_.tuneWindow_->reloadTuneWindow(); }
+    void reloadTuneWindow() override { owner_.tuneWindow_->calibrationReplaced(); }
     void showTuneWindow() override { owner_.showTuneWindow(); }
     void closeTuneWindow() override { owner_.closeTuneWindow(); }
 
@@ -73,7 +73,7 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
     , window_(window)
     , controller_(controller)
     , parts_(core.link, core.calibration, shell)
-    , tuneWindow_(new TfrmTune(parts_.editor, parts_.writes, &window))
+    , tuneWindow_(new TfrmTune(parts_, &window))
     , paramAdj_(new TfrmParamAdjForm(parts_.writes, &window))
 {
     // Only what the answer changed is shown again: a whole reload would also reset an entry the
@@ -82,10 +82,12 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
         parts_.writes, [this](TuneWrite write) { tuneWindow_->writeAnswered(write); });
     controller.views().followTune(
         [this] {
+            // The next row write of a map operation when its turn has come.
+            parts_.gridWrites.frameShown();
             tuneWindow_->showLive(core_.decoder.Decoded().tuneFeed, core_.link.frameOnDisplay());
         },
         [this] {
-            tuneWindow_->reloadTuneWindow();
+            tuneWindow_->calibrationReplaced();
             if (openOn_ && core_.calibration.calLoaded) {
                 tuneWindow_->selectPage(*openOn_);
                 openOn_.reset();
@@ -103,6 +105,10 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
         transfers_->btnDownloadCalClick(fromPageSelection
                 ? TuneTransfers::DownloadFrom::PageSelection
                 : TuneTransfers::DownloadFrom::Button);
+    });
+    connect(window.monitorButton(), &QAbstractButton::toggled, this, [this](bool polling) {
+        if (!polling)
+            parts_.gridWrites.pollingEnded();
     });
     connect(window.tuneButton(), &QPushButton::clicked, this, [this] {
         emit tuneClicked();

@@ -1,13 +1,18 @@
 #include "ui/tune_grid_models.h"
 
+#include "tune/cal_grid.h"
 #include "tune/cal_info.h"
 #include "tune/cal_layout.h"
+#include "tune/grid_marks.h"
 #include "tune/tune_editor.h"
 #include "tune/tune_writes.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace th {
 namespace {
@@ -28,6 +33,30 @@ QVariant UnconfirmedRole(bool unconfirmed, int role)
     if (role == Qt::ToolTipRole)
         return UnconfirmedHint();
     return {};
+}
+
+bool DarkPalette()
+{
+    return QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
+}
+
+// Blue for the lowest value through green to red for the highest: pale under the dark text of
+// a light palette, deep under the light text of a dark one.
+QColor HeatColour(double fraction)
+{
+    const int hue = static_cast<int>(240.0 * (1.0 - std::clamp(fraction, 0.0, 1.0)));
+    return DarkPalette() ? QColor::fromHsv(hue, 200, 105) : QColor::fromHsv(hue, 85, 255);
+}
+
+// Text changed since the last save: blue, deep on light cells and pale on dark ones.
+QColor ChangedColour()
+{
+    return DarkPalette() ? QColor(140, 190, 255) : QColor(0, 40, 210);
+}
+
+QColor ComparedColour()
+{
+    return DarkPalette() ? QColor(150, 40, 150) : QColor(240, 150, 255);
 }
 
 } // namespace
@@ -59,8 +88,44 @@ QVariant MapGridModel::data(const QModelIndex& index, int role) const
         return QString::fromStdString(editor_.mapText(row, col));
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    return UnconfirmedRole(
+    const QVariant unconfirmed = UnconfirmedRole(
         writes_.imageByteUnconfirmed(MapDisplayCellAddress(editor_.selectedMap(), row, col)), role);
+    if (unconfirmed.isValid())
+        return unconfirmed;
+    return markRole(index.row(), index.column(), role);
+}
+
+QVariant MapGridModel::markRole(int row, int col, int role) const
+{
+    if (marks_ == nullptr || !image_)
+        return {};
+    const CalGrid grid = CalGrid::map(editor_.pageView().mapNumber);
+    const int address = grid.address(row, col);
+    if (role == Qt::ForegroundRole && marks_->changedSinceSave(*image_, address))
+        return QBrush(ChangedColour());
+    const bool differs = marks_->comparedDiffers(*image_, address).has_value();
+    if (role == Qt::ToolTipRole && differs)
+        return QString::fromStdString(marks_->comparedText(grid, *image_, row, col));
+    if (role != Qt::BackgroundRole)
+        return {};
+    if (differs)
+        return QBrush(ComparedColour());
+    if (heatMap_)
+        return QBrush(HeatColour(HeatFraction(grid, *image_, row, col)));
+    return {};
+}
+
+void MapGridModel::setMarks(const GridMarks* marks, CalImage image)
+{
+    marks_ = marks;
+    image_ = image;
+    refresh();
+}
+
+void MapGridModel::setHeatMap(bool on)
+{
+    heatMap_ = on;
+    refresh();
 }
 
 QVariant MapGridModel::headerData(int section, Qt::Orientation orientation, int role) const

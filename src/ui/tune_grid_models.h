@@ -1,9 +1,14 @@
 #pragma once
 
+#include "tune/cal_layout.h"
+
 #include <QAbstractTableModel>
+
+#include <optional>
 
 namespace th {
 
+class GridMarks;
 class TuneEditor;
 class TuneWrites;
 
@@ -26,9 +31,20 @@ public:
     // Every cell and label again from the image (the page or the calibration changed).
     void refresh();
 
+    // The marks beyond the values: changed since the last save (blue text), differing from a
+    // compared calibration, and the heat map's colours.
+    void setMarks(const GridMarks* marks, CalImage image);
+    void setHeatMap(bool on);
+    [[nodiscard]] bool heatMap() const { return heatMap_; }
+
 private:
+    [[nodiscard]] QVariant markRole(int row, int col, int role) const;
+
     TuneEditor& editor_;
     const TuneWrites& writes_;
+    const GridMarks* marks_ = nullptr;
+    std::optional<CalImage> image_;
+    bool heatMap_ = false;
 };
 
 // One one-row table: row 0 and column 0 are fixed (the header in the corner, the axis labels

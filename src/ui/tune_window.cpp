@@ -3,14 +3,19 @@
 #include "base/number_format.h"
 #include "tune/cal_info.h"
 #include "tune/cal_text.h"
+#include "tune/tune_parts.h"
 #include "ui/accessible_names.h"
+#include "ui/map_workbench.h"
 #include "ui/placed_layout.h"
+#include "ui/qt_file_chooser.h"
 #include "ui/tune_grid_models.h"
 #include "ui/tune_map_editor.h"
 #include "ui/tune_param_input.h"
 #include "widgets/numeric_label.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -107,10 +112,11 @@ QString Latin1(std::string_view text)
 
 } // namespace
 
-TfrmTune::TfrmTune(TuneEditor& editor, TuneWrites& writes, QWidget* parent)
+TfrmTune::TfrmTune(TuneParts& parts, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , editor_(editor)
-    , writes_(writes)
+    , editor_(parts.editor)
+    , writes_(parts.writes)
+    , chooser_(std::make_unique<QtFileChooser>())
 {
     setObjectName(QStringLiteral("frmTune"));
     setWindowTitle(QStringLiteral("TKC Tune Window"));
@@ -119,6 +125,7 @@ TfrmTune::TfrmTune(TuneEditor& editor, TuneWrites& writes, QWidget* parent)
     buildTables();
     buildMap();
     buildReadouts();
+    buildWorkbench(parts);
     unconfirmed_ = new QLabel(this);
     unconfirmed_->setObjectName(QStringLiteral("lblUnconfirmed"));
     unconfirmed_->setGeometry(20, kReadoutsTop + 56, kWindowWidth - 40, 20);
@@ -234,6 +241,41 @@ void TfrmTune::buildMap()
     connect(map_, &QTableView::pressed, mapModel_, &MapGridModel::refresh);
 }
 
+TfrmTune::~TfrmTune()
+{
+    // The undo stack empties as the map goes: the window no longer hears of it.
+    workbench_->undoStack().disconnect(this);
+    workbench_->disconnect(this);
+}
+
+void TfrmTune::buildWorkbench(TuneParts& parts)
+{
+    workbench_ = new MapWorkbench(parts, *map_, *mapModel_, *this, *chooser_);
+    heatMap_ = new QCheckBox(tr("Colour by value"), this);
+    heatMap_->setObjectName(QStringLiteral("cbHeatMap"));
+    heatMap_->setGeometry(480, 38, 130, 22);
+    connect(heatMap_, &QCheckBox::toggled, workbench_, &MapWorkbench::setHeatMap);
+    connect(workbench_->action(QStringLiteral("heatMap")), &QAction::toggled, heatMap_,
+        &QCheckBox::setChecked);
+    workbenchLine_ = new QLabel(this);
+    workbenchLine_->setObjectName(QStringLiteral("lblWorkbench"));
+    workbenchLine_->setGeometry(570, 8, 240, 25);
+    connect(workbench_, &MapWorkbench::message, this,
+        [this](const QString& text, const QString& details) {
+            workbenchLine_->setText(text);
+            workbenchLine_->setToolTip(details);
+            showUnconfirmed();
+        });
+    connect(
+        &workbench_->undoStack(), &QUndoStack::indexChanged, this, [this] { showUnconfirmed(); });
+}
+
+void TfrmTune::calibrationReplaced()
+{
+    workbench_->calibrationReplaced();
+    reloadTuneWindow();
+}
+
 void TfrmTune::buildReadouts()
 {
     for (std::size_t i = 0; i < kReadouts.size(); ++i) {
@@ -310,6 +352,8 @@ void TfrmTune::refreshPage()
         input->setVisible(view.paramInputsVisible);
     scrollBox_->setVisible(view.tableScrollBoxVisible);
     map_->setVisible(view.mapVisible);
+    heatMap_->setVisible(view.mapVisible);
+    workbenchLine_->setVisible(view.mapVisible);
     map_->setNumber(view.mapNumber);
     map_->setUpdatesEnabled(false);
     mapModel_->refresh();

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -21,6 +23,9 @@ namespace th {
 
 class MapEditor;
 class MapGridModel;
+class MapWorkbench;
+class QtFileChooser;
+struct TuneParts;
 class NumericLabel;
 class TableGridModel;
 class TuneParamInput;
@@ -34,7 +39,8 @@ public:
     static constexpr int kPageCount = 5;
     static constexpr int kReadoutCount = 8;
 
-    TfrmTune(TuneEditor& editor, TuneWrites& writes, QWidget* parent = nullptr);
+    explicit TfrmTune(TuneParts& parts, QWidget* parent = nullptr);
+    ~TfrmTune() override;
 
     // Every decoded frame (RefreshPageItems(live)): the readouts and the marker follow it,
     // also in review and while the window is closed (it catches up when shown).
@@ -54,12 +60,17 @@ public:
     [[nodiscard]] QPushButton* uploadButton() const { return upload_; }
     [[nodiscard]] QPushButton* downloadButton() const { return download_; }
     [[nodiscard]] QLabel* unconfirmedLabel() const { return unconfirmed_; }
+    [[nodiscard]] MapWorkbench& workbench() const { return *workbench_; }
+    [[nodiscard]] QCheckBox* heatMapBox() const { return heatMap_; }
+    [[nodiscard]] QLabel* workbenchLine() const { return workbenchLine_; }
 
 public slots:
     void setTransferProgress(int percent);
     void hideTransferProgress();
     // LoadItemsFromBlocks, EnableItems and a full page refresh.
     void reloadTuneWindow();
+    // The calibration was read, loaded or saved whole: it counts as saved from now on.
+    void calibrationReplaced();
 
 signals:
     void uploadRequested();
@@ -75,6 +86,7 @@ private:
     void buildTables();
     void buildMap();
     void buildReadouts();
+    void buildWorkbench(TuneParts& parts);
     void refreshPage();
     void loadItems();
     void enableItems();
@@ -110,6 +122,10 @@ private:
     QPushButton* upload_ = nullptr;
     QPushButton* download_ = nullptr;
     QLabel* unconfirmed_ = nullptr;
+    std::unique_ptr<QtFileChooser> chooser_;
+    MapWorkbench* workbench_ = nullptr;
+    QCheckBox* heatMap_ = nullptr;
+    QLabel* workbenchLine_ = nullptr;
 };
 
 } // namespace th
