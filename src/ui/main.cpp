@@ -104,5 +104,6 @@ int main(int argc, char* argv[])
     (void)th::FlasherController::DeployBesideConsole();
     console.window().show();
     console.tellKeptRecording();
+    console.offerLeftRecording();
     return QApplication::exec();
 }
