@@ -2,7 +2,7 @@
 # How much of one core the console takes, and how often it wakes, while it monitors.
 #
 #   bench/cpu_usage.sh BUILD_DIR [--demo] [--page N] [--seconds S] [--settle S] [--no-strace]
-#                                [--instructions] [--tune-page P]
+#                                [--instructions] [--tune-page P] [--record [--no-journal]]
 #
 # Without --demo, tallyhawk-sim serves the logger on a pseudo-terminal and the console opens it
 # with --port; with --demo the console's own in-process simulator is measured instead. The
@@ -15,11 +15,14 @@
 # With --instructions the console runs under callgrind instead, and the instructions the whole
 # process executes per frame are counted: unlike CPU time they do not drift with the machine.
 # With --tune-page P the tune window opens on page P (1 = VE) once the calibration is read.
+# With --record the console records (Space after F8) while it is measured, with its recording
+# journal in a scratch data folder; --no-journal gives it a data folder it cannot create, so
+# that no journal is written, for comparison.
 # Needs: xvfb-run (xvfb, xauth), xdotool; strace optional; valgrind for --instructions.
 set -euo pipefail
 
 usage() {
-  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -31,6 +34,8 @@ settle=5
 use_strace=1
 instructions=0
 tune_page=""
+record=0
+journal=1
 inside=0
 device=""
 report=""
@@ -43,6 +48,8 @@ while [ $# -gt 0 ]; do
     --no-strace) use_strace=0 ;;
     --instructions) instructions=1 ;;
     --tune-page) tune_page="$2"; shift ;;
+    --record) record=1 ;;
+    --no-journal) journal=0 ;;
     --inside) inside=1 ;;          # internal: the part that runs on the virtual display
     --device) device="$2"; shift ;; # internal
     --report) report="$2"; shift ;; # internal
@@ -102,7 +109,13 @@ measure_inside() {
   if [ "$instructions" -eq 1 ]; then
     runner=(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out")
   fi
-  "${runner[@]}" "$console" "${args[@]}" >"$work/console.log" 2>&1 &
+  # The data folder holds the recording journal; a folder under a plain file cannot be made.
+  local data="$work/data"
+  if [ "$journal" -eq 0 ]; then
+    : >"$work/blocked"
+    data="$work/blocked/data"
+  fi
+  XDG_DATA_HOME="$data" "${runner[@]}" "$console" "${args[@]}" >"$work/console.log" 2>&1 &
   console_pid=$!
   pid=$console_pid
   trap 'kill "$console_pid" 2>/dev/null || true; wait "$console_pid" 2>/dev/null || true' EXIT
@@ -113,6 +126,10 @@ measure_inside() {
   xdotool windowfocus "$wid" 2>/dev/null || true
   sleep 0.5
   xdotool key --clearmodifiers F8
+  if [ "$record" -eq 1 ]; then
+    sleep 2
+    xdotool key --clearmodifiers space
+  fi
   sleep "$settle"
 
   open="in-process simulator"
@@ -125,6 +142,15 @@ measure_inside() {
   fi
 
   echo "monitoring:  $open" >>"$report"
+  if [ "$record" -eq 1 ]; then
+    local journal_file
+    journal_file=$(find "$data" -name recording-journal.dat 2>/dev/null | head -n 1)
+    if [ -n "$journal_file" ]; then
+      echo "recording:   journal $journal_file, $(stat -c %s "$journal_file") bytes so far" >>"$report"
+    else
+      echo "recording:   no journal written" >>"$report"
+    fi
+  fi
   if [ "$instructions" -eq 1 ]; then
     count_instructions "$pid"
     return
@@ -180,6 +206,8 @@ inner=(--inside --page "$page" --seconds "$seconds" --settle "$settle" --report 
 [ "$use_strace" -eq 1 ] || inner+=(--no-strace)
 [ "$instructions" -eq 0 ] || inner+=(--instructions)
 [ -z "$tune_page" ] || inner+=(--tune-page "$tune_page")
+[ "$record" -eq 0 ] || inner+=(--record)
+[ "$journal" -eq 1 ] || inner+=(--no-journal)
 if [ "$demo" -eq 1 ]; then
   inner+=(--demo)
   echo "console --demo (in-process simulator), page $page" >"$work/report.txt"

@@ -167,6 +167,8 @@ void LoggerSim::sendFrame(std::uint64_t atMs)
     }
     const auto cut = static_cast<std::size_t>(std::clamp<int>(options_.shortFrameBytes, 0, 255));
     frame.resize(frame.size() - std::min(cut, frame.size()));
+    if (options_.frameSent)
+        options_.frameSent(frame.data(), frame.size());
     const auto surplus = strayBytes(std::clamp(options_.surplusBytes, 0, 4096));
     frame.insert(frame.end(), surplus.begin(), surplus.end());
     sendReply(std::move(frame), atMs);

@@ -123,6 +123,8 @@ bool applyValue(const std::string& name, const std::string& value, SimArguments&
         out.replayPath = value;
     else if (name == "--speed")
         out.speed = value;
+    else if (name == "--served" && !value.empty())
+        out.servedPath = value;
     else
         return false;
     return true;
@@ -132,7 +134,7 @@ bool takesValue(const std::string& name)
 {
     return name == "--serial" || name == "--version" || name == "--frame-type"
         || name == "--silent-after" || name == "--surplus" || name == "--slow" || name == "--replay"
-        || name == "--speed" || name == "--onboard-logs";
+        || name == "--speed" || name == "--onboard-logs" || name == "--served";
 }
 
 } // namespace
@@ -197,6 +199,8 @@ std::string simUsage()
            "                      serial number and calibration; other bytes from idle\n"
            "  --speed X           replay X times as fast (0.01 to 100, default 1)\n"
            "  --loop              start the log again after its last frame\n"
+           "  --served FILE       append every frame sent to FILE as it goes out, each after\n"
+           "                      a byte holding its length (what a test compares against)\n"
            "  --help              this text\n";
 }
 

@@ -49,6 +49,22 @@ int main(int argc, char** argv)
         parsed.options.replay.log = std::move(replay.log);
     }
 
+    std::FILE* served = nullptr;
+    if (!parsed.servedPath.empty()) {
+        served = std::fopen(parsed.servedPath.c_str(), "wb");
+        if (served == nullptr) {
+            std::fprintf(stderr, "tallyhawk-sim: cannot write %s\n", parsed.servedPath.c_str());
+            return 1;
+        }
+        // Out of the process at once: a reader compares while the simulator runs.
+        parsed.options.frameSent = [served](const std::uint8_t* frame, std::size_t n) {
+            const auto length = static_cast<unsigned char>(n);
+            (void)std::fwrite(&length, 1, 1, served);
+            (void)std::fwrite(frame, 1, n, served);
+            (void)std::fflush(served);
+        };
+    }
+
     th::SteadyClock clock;
     th::LoggerSim logger(parsed.options);
     th::PtyServer server(logger, clock);
@@ -64,5 +80,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     server.run(stopRequested);
+    if (served != nullptr)
+        (void)std::fclose(served);
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "sim/replay_log.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace th {
@@ -31,6 +33,9 @@ struct SimOptions {
     // A saved log served in place of the scripted drive; its serial number and calibration
     // block stand in for the ones above.
     ReplaySettings replay{};
+
+    // Told of every frame as it is sent, before any stray bytes; none: nobody is told.
+    std::function<void(const std::uint8_t* frame, std::size_t n)> frameSent{};
 };
 
 } // namespace th

@@ -7,6 +7,7 @@
 #include "log_memory_commands.h"
 #include "logfile/load_command.h"
 #include "logfile/log_loader.h"
+#include "logfile/log_repair.h"
 #include "logfile/save_range.h"
 #include "logfile/text_export.h"
 #include "logfile/xdl_converter.h"
@@ -38,7 +39,8 @@ Reads and converts Tallyhawk log files (.dat) and shows calibrations (.bin).
 
 Commands:
   info FILE.dat                    comment, flags, serial number, analog configuration,
-                                   record count and duration of a log
+                                   record count and duration of a log, and any damage
+  repair FILE.dat OUT.dat          writes the readable part of a damaged log as a log
   export FILE.dat OUT.csv [--settings INI] [--from N] [--to M]
                                    the console's text export of frames [N, M)
   convert-xdl FILE.xdl OUT.dat     converts an .xdl file into a log file
@@ -69,6 +71,17 @@ const std::map<std::string_view, std::string_view> kCommandHelp{
 
 Prints the log's comment, its flags, the logger serial number, the analog configuration
 stored with it, the number of frame records and the duration from the frame times.
+A log cut short (in its header, calibration block or records) is read up to the cut: the
+whole records before it are counted, and a "Damage:" line says what was wrong. Exit status 1
+when the header or the calibration block is cut; a file too short or too odd to be a log
+is refused.
+)"},
+    {"repair", R"(Usage: tallyhawk-log repair FILE.dat OUT.dat
+
+Reads FILE.dat up to any damage and writes what was readable as a proper log: the header
+(a cut one padded with zero bytes), the calibration block when it is whole (else the block
+is left out and its flag cleared), and every whole frame record. OUT.dat is written whole
+or not at all. A file that is not a log is refused.
 )"},
     {"export", R"(Usage: tallyhawk-log export FILE.dat OUT.csv [--settings INI] [--from N] [--to M]
 
@@ -129,6 +142,17 @@ std::optional<int> CheckLoaded(const LoadResult& result, std::ostream& err)
         return InputError(err, status);
     if (!status.empty())
         err << "tallyhawk-log: warning: " << status << '\n';
+    return std::nullopt;
+}
+
+// Files the damage-tolerant commands still refuse: unreadable ones and those that are not a
+// log at all.
+std::optional<int> RefuseNonLog(const LoadResult& result, std::ostream& err)
+{
+    if (!result.opened || !result.error.empty())
+        return InputError(err, result.StatusText());
+    if (result.NotALog())
+        return InputError(err, result.fileName + " is not a log: " + result.StatusText());
     return std::nullopt;
 }
 
@@ -225,8 +249,9 @@ int Info(std::span<const std::string_view> args, std::ostream& out, std::ostream
     if (args.size() != 1)
         return UsageError(err, "info takes one file");
     Log log;
-    if (const auto failed = LoadForTool(args[0], log, err))
-        return *failed;
+    log.result = LoadLogFile(fs::path(args[0]), log.header, log.store);
+    if (const auto refused = RefuseNonLog(log.result, err))
+        return *refused;
     const LogHeader& header = log.header;
     out << "File: " << log.result.fileName << '\n';
     out << "Comment: \"" << Printable(header.Comment()) << "\"\n";
@@ -240,6 +265,28 @@ int Info(std::span<const std::string_view> args, std::ostream& out, std::ostream
     PrintAnalog(header, out);
     out << "Records: " << log.result.recordCount << '\n';
     PrintDuration(log, out);
+    const std::string status = log.result.StatusText();
+    if (!status.empty())
+        out << "Damage: " << status << '\n';
+    return CheckLoaded(log.result, err).value_or(kExitOk);
+}
+
+int Repair(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() != 2)
+        return UsageError(err, "repair takes a damaged log and an output file");
+    Log log;
+    log.result = LoadLogFile(fs::path(args[0]), log.header, log.store);
+    if (const auto refused = RefuseNonLog(log.result, err))
+        return *refused;
+    const WriteResult written
+        = WriteRepairedLog(fs::path(args[1]), log.result, log.header, log.Records());
+    if (!written.ok)
+        return InputError(err, written.Message());
+    const std::string status = log.result.StatusText();
+    if (!status.empty())
+        err << "tallyhawk-log: " << status << '\n';
+    out << "Wrote " << log.result.recordCount << " frames to " << args[1] << '\n';
     return kExitOk;
 }
 
@@ -371,6 +418,8 @@ int Run(
     }
     if (command == "info")
         return Info(rest, out, err);
+    if (command == "repair")
+        return Repair(rest, out, err);
     if (command == "export")
         return Export(rest, err);
     if (command == "convert-xdl")

@@ -11,6 +11,7 @@
 #include "link/link.h"
 #include "logfile/exit_recovery.h"
 #include "logfile/log_commands.h"
+#include "logfile/recording_journal.h"
 #include "record/chart_controller.h"
 #include "record/chart_model.h"
 #include "record/frame_ring.h"
@@ -49,13 +50,15 @@ struct ConsoleCore {
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
               outside.sound, settingsState, calibration, charts, outside.view})
         , exitRecovery({store, recorder, settings, calibration, link, logCommands})
+        , journal({store, recorder, settings, calibration, link, outside.clock})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
               settingsState, decoder, outside.shell})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
         , chartController(session, charts, settings)
     {
         session.attach(link, [this] { logCommands.QuickSave(); });
-        commands.attachRecovery(exitRecovery);
+        commands.attachRecovery(exitRecovery, journal);
+        session.attachJournal([this] { journal.Step(); });
     }
 
     Settings settings;
@@ -75,6 +78,7 @@ struct ConsoleCore {
     Link link;
     LogCommands logCommands;
     ExitRecovery exitRecovery;
+    RecordingJournal journal;
     ConsoleCommands commands;
     SettingsCommands settingsCommands;
     StartupTimer startupTimer;

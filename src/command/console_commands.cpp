@@ -7,6 +7,7 @@
 #include "link/link.h"
 #include "logfile/exit_recovery.h"
 #include "logfile/log_commands.h"
+#include "logfile/recording_journal.h"
 #include "record/chart_model.h"
 #include "record/frame_store.h"
 #include "record/session.h"
@@ -207,6 +208,7 @@ bool ConsoleCommands::Shutdown()
     parts_.link.CancelJob();
     if (recovery_ != nullptr)
         recovery_->Save(std::chrono::system_clock::now());
+    keepOrDropJournal();
     Settings& settings = parts_.settings;
     if (view_ != nullptr)
         settings.startupPage = view_->currentPage();
@@ -214,6 +216,16 @@ bool ConsoleCommands::Shutdown()
     settings.graphChannel = parts_.charts.Channels().Channels();
     settingsWritten_ = parts_.settingsFile.WriteAtExit(settings, parts_.settingsState);
     return *settingsWritten_;
+}
+
+void ConsoleCommands::keepOrDropJournal()
+{
+    if (journal_ == nullptr)
+        return;
+    journal_->Step(); // the last records, and a log saved since the last tick
+    // Kept in the recovery folder, the recording needs no journal; else the next start offers it.
+    if (recovery_ != nullptr && recovery_->Outcome() && recovery_->Outcome()->ok)
+        journal_->Discard();
 }
 
 void ConsoleCommands::exitProgram()

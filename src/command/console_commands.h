@@ -11,6 +11,7 @@ namespace th {
 class ChartModel;
 class ConsoleView;
 class ExitRecovery;
+class RecordingJournal;
 class FrameStore;
 class FrameDecoder;
 class Link;
@@ -46,7 +47,11 @@ public:
     explicit ConsoleCommands(const Parts& parts);
     void attach(ConsoleView& view) { view_ = &view; }
     // Shutdown keeps an unsaved recording through it.
-    void attachRecovery(ExitRecovery& recovery) { recovery_ = &recovery; }
+    void attachRecovery(ExitRecovery& recovery, RecordingJournal& journal)
+    {
+        recovery_ = &recovery;
+        journal_ = &journal;
+    }
 
     // A key-down from the Qt layer: runs both key handlers and the command they name.
     KeyOutcome KeyDown(const KeyInput& input, KeyContext context);
@@ -70,10 +75,12 @@ private:
     void displayPageCycle();
     void setBarometer();
     void exitProgram();
+    void keepOrDropJournal();
 
     Parts parts_;
     ConsoleView* view_ = nullptr;
     ExitRecovery* recovery_ = nullptr;
+    RecordingJournal* journal_ = nullptr;
     int rememberedPage_ = 0;
     std::optional<bool> settingsWritten_; // set by the one Shutdown
 };

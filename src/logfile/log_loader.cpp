@@ -14,12 +14,16 @@ bool ReadHeader(ByteSource& source, LogHeader& header, LoadResult& result)
     std::array<std::uint8_t, kLogHeaderSize> bytes{};
     result.headerBytes = source.Read(bytes);
     header.Parse(std::span(bytes.data(), result.headerBytes));
+    result.flagsRead = result.headerBytes > log_byte::kSerialFlag
+        && std::all_of(bytes.begin() + log_byte::kCalibrationFlag,
+            bytes.begin() + log_byte::kSerialFlag + 1, [](std::uint8_t b) { return b <= 1; });
     return result.HeaderComplete();
 }
 
 bool ReadCalibrationBlock(ByteSource& source, LoadResult& result)
 {
     const std::size_t n = source.Read(result.calibration);
+    result.calibrationBytes = n;
     result.calibrationComplete = n == kCalBlockSize;
     if (!result.calibrationComplete)
         result.calibration.fill(0);
@@ -31,7 +35,8 @@ void ReadRecords(ByteSource& source, std::span<std::uint8_t> store, LoadResult& 
     const std::size_t capacity = std::min(store.size(), kLogStoreBytes) / kLogRecordSize;
     const std::size_t n = source.Read(store.first(capacity * kLogRecordSize));
     result.recordCount = n / kLogRecordSize;
-    result.partialRecord = n % kLogRecordSize != 0;
+    result.partialBytes = n % kLogRecordSize;
+    result.partialRecord = result.partialBytes != 0;
     if (n == capacity * kLogRecordSize) {
         std::array<std::uint8_t, 1> probe{};
         result.overLimit = source.Read(probe) != 0;
@@ -43,6 +48,16 @@ std::string FileNameOf(const std::filesystem::path& path)
     return path.filename().string();
 }
 
+std::string FramesRead(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " frame read" : " frames read");
+}
+
+std::string OfBytes(std::size_t n, std::size_t whole)
+{
+    return " (" + std::to_string(n) + " of " + std::to_string(whole) + " bytes)";
+}
+
 } // namespace
 
 std::string LoadResult::StatusText() const
@@ -50,18 +65,25 @@ std::string LoadResult::StatusText() const
     if (!opened)
         return "Could not open " + fileName + ": " + error;
     if (!HeaderComplete())
-        return fileName + " is shorter than a log header (" + std::to_string(headerBytes)
-            + " of 1024 bytes): no frames loaded";
+        return fileName + " is shorter than a log header" + OfBytes(headerBytes, kLogHeaderSize)
+            + ": " + FramesRead(0);
     if (calibrationFlag && !calibrationComplete)
-        return fileName + " ends inside its calibration block: calibration and frames not loaded";
+        return fileName + " ends inside its calibration block"
+            + OfBytes(calibrationBytes, kCalBlockSize) + ": calibration not loaded, "
+            + FramesRead(0);
     if (!error.empty())
-        return "Error reading " + fileName + ": " + error + " (" + std::to_string(recordCount)
-            + " frames loaded)";
+        return "Error reading " + fileName + ": " + error + " (" + FramesRead(recordCount) + ")";
     if (overLimit)
         return fileName + " holds more than 100000 frames: only the first 100000 loaded";
     if (partialRecord)
-        return fileName + " ends inside a frame record: the incomplete record was left out";
+        return fileName + " ends inside a frame record" + OfBytes(partialBytes, kLogRecordSize)
+            + ": " + FramesRead(recordCount) + ", the incomplete record left out";
     return {};
+}
+
+bool LoadResult::Damaged() const
+{
+    return !HeaderComplete() || (calibrationFlag && !calibrationComplete) || partialRecord;
 }
 
 LoadResult LoadLog(ByteSource& source, LogHeader& header, std::span<std::uint8_t> store)

@@ -23,14 +23,24 @@ struct LoadResult {
     std::size_t headerBytes = 0; // of 1024
     bool calibrationFlag = false; // header byte 64 is 1
     bool calibrationComplete = false; // ... and the whole 8192-byte block was read
+    std::size_t calibrationBytes = 0; // of the block, when flagged
     std::array<std::uint8_t, kCalBlockSize> calibration{};
     std::size_t recordCount = 0; // whole records read into the store
     bool partialRecord = false; // a trailing part-record was left out
+    std::size_t partialBytes = 0; // ... of its 128 bytes
     bool overLimit = false; // the file holds more than 100000 records
+    bool flagsRead = false; // the header reaches past its three flag bytes, each 0 or 1
 
-    // A sentence on anything that was not loaded as a whole; empty for a sound file.
+    // A sentence on anything that was not loaded as a whole, saying how many frames were read;
+    // empty for a sound file.
     [[nodiscard]] std::string StatusText() const;
     [[nodiscard]] bool HeaderComplete() const { return headerBytes == kLogHeaderSize; }
+    // A log cut short in its header, its calibration block or its records: the whole records
+    // before the cut were read.
+    [[nodiscard]] bool Damaged() const;
+    // Too short to hold even the header's flags, or flags no writer of logs sets: the file is
+    // not taken for a damaged log. (A complete header is always taken as a log.)
+    [[nodiscard]] bool NotALog() const { return !HeaderComplete() && !flagsRead; }
 };
 
 // Reads a log: the header into header (bytes beyond a short header become zeros), the

@@ -39,6 +39,7 @@ void Recorder::Record(int ringIndex, int ringFill, float frameTimeOnDisplay)
 {
     store_.SetRecordCount(0);
     store_.CopyRingToStore(ring_, ringIndex, ringFill);
+    ++logNumber_;
     mode_ = OperatingMode::Recording;
     status_ = StatusState::Recording;
     timeOrigin_ = frameTimeOnDisplay;
@@ -54,6 +55,7 @@ ReviewOutcome Recorder::Review(int ringIndex, int ringFill, bool autosaveAfterRe
         outcome.autosave = autosaveAfterRecording;
     } else if (status_ == StatusState::Monitoring) {
         store_.CopyRingToStore(ring_, ringIndex, ringFill);
+        ++logNumber_;
         status_ = StatusState::Recorded;
     } else if (status_ != StatusState::Recorded) {
         return outcome;

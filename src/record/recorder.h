@@ -43,6 +43,9 @@ public:
     [[nodiscard]] StatusState Status() const { return status_; }
     [[nodiscard]] float TimeOrigin() const { return timeOrigin_; }
     [[nodiscard]] int AutoRecordHold() const { return autoRecordHold_; }
+    // Counts the Record commands and the Reviews that make the ring a log, so that a new log
+    // in the store is told apart from the one before it.
+    [[nodiscard]] std::uint32_t LogNumber() const { return logNumber_; }
 
     // For the log loader, the download and the savers.
     void SetStatus(StatusState status) { status_ = status; }
@@ -81,6 +84,7 @@ private:
     StatusState status_ = StatusState::None;
     float timeOrigin_ = 0.0f;
     int autoRecordHold_ = 0;
+    std::uint32_t logNumber_ = 0;
     std::string statusText_;
 };
 

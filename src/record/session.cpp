@@ -73,6 +73,7 @@ void Session::MonitorCommand()
     int ringFill = link_->state().ringFill;
     const MonitorOutcome outcome
         = parts_.recorder.Monitor(link_->atStart() && !link_->portOpen(), ringFill);
+    journalStep();
     if (outcome == MonitorOutcome::LeftRecording)
         return;
     ChartModel& charts = parts_.charts;
@@ -105,6 +106,7 @@ void Session::ReviewCommand()
         charts.SetUpCharts();
     }
     ShowScroll();
+    journalStep();
 }
 
 void Session::RecordCommand()
@@ -112,6 +114,7 @@ void Session::RecordCommand()
     const LinkState& link = link_->state();
     parts_.recorder.Record(link.ringIndex, link.ringFill, parts_.decoder.Live().frameTime);
     parts_.view.showLogName(kLogNotSavedText);
+    journalStep();
 }
 
 void Session::SpaceKey()
@@ -235,6 +238,13 @@ void Session::statusTexts()
     panelText_.assign(parts_.recorder.StatusText(logFileName_));
     parts_.shell.setStatusText(StatusPanel::LogState, panelText_);
     showReviewPanel();
+    journalStep();
+}
+
+void Session::journalStep()
+{
+    if (journalStep_)
+        journalStep_();
 }
 
 void Session::showReviewPanel()

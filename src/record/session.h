@@ -61,6 +61,9 @@ public:
         autosave_ = std::move(autosave);
     }
 
+    // The recording journal follows the log after every tick and every mode command.
+    void attachJournal(std::function<void()> step) { journalStep_ = std::move(step); }
+
     void MonitorCommand();
     void ReviewCommand();
     void RecordCommand();
@@ -113,10 +116,12 @@ private:
     void showBarometerHint();
     // Panel 3: the review position, or for a while the cause of a failed F8.
     void showReviewPanel();
+    void journalStep();
 
     Parts parts_;
     Link* link_ = nullptr;
     std::function<void()> autosave_;
+    std::function<void()> journalStep_;
     TransientMessage transientMessage_;
     TroubleCodeView codes_;
     std::string logFileName_;

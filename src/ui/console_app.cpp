@@ -7,10 +7,13 @@
 #include "sim/sim_serial_port.h"
 #include "ui/config_page.h"
 #include "ui/help_page.h"
+#include "ui/log_file_controller.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace th {
 
@@ -50,10 +53,11 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
           options.settings.toStdString()))
 {
     // The core stays free of Qt: it is told where the user's data lives.
-    core_->exitRecovery.SetFolder(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("recovery"))
-            .toStdString());
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    core_->exitRecovery.SetFolder(data.filePath(QStringLiteral("recovery")).toStdString());
+    core_->journal.SetFolder(ToFsPath(data.absolutePath()));
+    // Before the first tick can start a journal of its own.
+    left_ = TakeLeftJournal(core_->journal.Path(), core_->exitRecovery.Folder());
     if (dynamic_cast<SimSerialPort*>(port_.get()) == nullptr) {
         inspector_ = std::make_unique<SystemPortInspector>();
         core_->link.setPortInspector(inspector_.get());
@@ -77,6 +81,16 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
 }
 
 ConsoleApp::~ConsoleApp() = default;
+
+void ConsoleApp::offerLeftRecording()
+{
+    if (!left_)
+        return;
+    LogFileController& logFiles = *controller_.logFiles();
+    offer_ = std::make_unique<LeftRecordingOffer>(
+        LeftRecordingOffer::Core{core_->logCommands, core_->link, logFiles.fileChooser()}, window_);
+    offer_->show(*std::exchange(left_, std::nullopt));
+}
 
 void ConsoleApp::tellKeptRecording()
 {

@@ -7,6 +7,7 @@
 #include "platform/wav_player.h"
 #include "ui/console_controller.h"
 #include "ui/flasher_controller.h"
+#include "ui/left_recording_offer.h"
 #include "ui/main_window.h"
 #include "ui/onboard_logs_controller.h"
 #include "ui/qt_shell.h"
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace th {
 
@@ -44,6 +46,9 @@ public:
     MainWindow& window() { return window_; }
     // Once the window is up: where the last run kept an unsaved recording, if it did.
     void tellKeptRecording();
+    // Once the window is up: the recording the last run left unsaved, if it did, offered once.
+    void offerLeftRecording();
+    [[nodiscard]] LeftRecordingOffer* leftRecordingOffer() const { return offer_.get(); }
     ConsoleController& controller() { return controller_; }
     ConsoleCore& core() { return *core_; }
     Shell& shell() { return shell_; }
@@ -66,6 +71,8 @@ private:
     std::unique_ptr<FlasherController> flasher_;
     std::unique_ptr<TuneController> tune_;
     std::unique_ptr<OnboardLogsController> onboardLogs_;
+    std::optional<LeftRecording> left_;
+    std::unique_ptr<LeftRecordingOffer> offer_;
 };
 
 } // namespace th

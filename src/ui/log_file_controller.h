@@ -47,6 +47,7 @@ public:
 
     // The file dialogs to use instead of the system's (tests answer from a script).
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    [[nodiscard]] FileChooser& fileChooser() const { return *chooser_; }
     // The windows, created on first use.
     [[nodiscard]] FileCommentWindow& commentWindow();
     [[nodiscard]] QuickSaveWindow& quickSaveWindow();

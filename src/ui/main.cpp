@@ -117,5 +117,6 @@ int main(int argc, char* argv[])
     (void)th::FlasherController::DeployBesideConsole();
     console.window().show();
     console.tellKeptRecording();
+    console.offerLeftRecording();
     return QApplication::exec();
 }

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const th::LoadResult result = th::LoadLog(source, header, store);
     if (result.recordCount > store.size() / th::kLogRecordSize)
         __builtin_trap();
+    // A file not taken for a log, or a damaged one cut before its records, yields no frames.
+    if ((result.NotALog() || !result.HeaderComplete()) && result.recordCount != 0)
+        __builtin_trap();
     th::CalibrationState calibration;
     (void)th::AdoptLoadedCalibration(result, calibration);
     (void)result.StatusText();
