@@ -1,9 +1,9 @@
 #include "log_memory_commands.h"
 
 #include "command/settings_commands.h"
-#include "link/cal_read_job.h"
+#include "link/link_state.h"
 #include "link/log_directory_job.h"
-#include "link/log_download_job.h"
+#include "link/log_memory_download_job.h"
 #include "link/run_job.h"
 #include "link/wire_time.h"
 #include "logfile/downloaded_logs.h"
@@ -89,7 +89,12 @@ public:
         shown_ = text;
         err_ << text << std::flush;
     }
-    void jobProgress(int processed, int total) override { show(processed, total); }
+    // Nothing to show before the chunks (total 0): the identify, directory and calibration.
+    void jobProgress(int processed, int total) override
+    {
+        if (total > 0)
+            show(processed, total);
+    }
     void jobFinished(JobResult) override { }
     void end()
     {
@@ -126,25 +131,6 @@ std::optional<int> ReadDirectory(LoggerSession& session, LogDirectory& directory
         return InputError(err, "no reply from the logger on " + session.device);
     directory = job.directory();
     return std::nullopt;
-}
-
-// The calibration as the console's download reads it: only when the console shows its Tune
-// button, and only from firmware that carries one. Whether it came whole.
-bool ReadDownloadCalibration(LoggerSession& session, const Settings& settings,
-    std::span<std::uint8_t, kCalBlockSize> block, std::ostream& err)
-{
-    if (!TuneButtonVisible(settings))
-        return false;
-    if (!(session.version > kFirstCalibratedVersion)) {
-        err << "Version  mismatch.  Please reflash the Tallyhawk (the logs carry no calibration)\n";
-        return false;
-    }
-    CalibrationReadJob read(block.first<kCalReadSize>());
-    if (RunJob(read, session.port, kStepMs) == JobResult::Done)
-        return true;
-    err << "The calibration did not come whole: the logs carry none\n";
-    std::fill(block.begin(), block.end(), std::uint8_t{0});
-    return false;
 }
 
 void PrintDirectory(const LogDirectory& directory, std::ostream& out)
@@ -187,35 +173,37 @@ int DownloadCommand(
     Settings settings;
     if (const auto failed = ReadConsoleSettings(parsed.settings, settings, err))
         return *failed;
-    // What the console knows of a logger it has connected to: its version and serial number.
+    // The console's own download job: the identify and the serial number, the directory, the
+    // calibration when the console would read it, then the chunks.
     LoggerSession session(parsed.port);
-    if (const auto failed = Identify(session, err))
+    if (const auto failed = OpenLoggerSession(session, err))
         return *failed;
-    const std::uint16_t serial = ReadSerialNumber(session);
-    LogDirectory directory;
-    if (const auto failed = ReadDirectory(session, directory, err))
-        return *failed;
-    PrintDirectory(directory, out);
-    if (directory.blocks == 0)
-        return kExitOk;
-
-    std::vector<std::uint8_t> calibration(kCalBlockSize);
-    const bool withCalibration = ReadDownloadCalibration(
-        session, settings, std::span<std::uint8_t, kCalBlockSize>(calibration), err);
-    // The header the console composes for downloaded logs, with its start-up comment.
-    LogHeader header;
-    ComposeDownloadHeader(
-        header, LogFileState::InitialComment(), withCalibration, settings.analog, serial);
-    const std::string base = TodayLogBaseName();
-    LogDownloadJob job(directory.blocks);
+    LogMemoryDownloadJob job({}, TuneButtonVisible(settings));
     ProgressLine progress(err, session.clock, liveProgress);
     const JobResult result = RunJob(job, session.port, kStepMs, &progress);
     progress.end();
+    if (!job.identity().known())
+        return InputError(err, "No logger answered on " + session.device);
+    const float version = job.identity().version;
+    err << "Logger on " << session.device << ": firmware " << FormatVersionText(version) << '\n';
+    if (!job.directoryRead())
+        return InputError(err, "no reply from the logger on " + session.device);
+    PrintDirectory(job.directory(), out);
+    if (!job.chunksStarted())
+        return kExitOk;
+    if (job.versionMismatch())
+        err << "Version  mismatch.  Please reflash the Tallyhawk (the logs carry no calibration)\n";
+    if (job.calibrationFailed())
+        err << "The calibration did not come whole: the logs carry none\n";
+    // The header the console composes for downloaded logs, with its start-up comment.
+    LogHeader header;
+    ComposeDownloadHeader(header, LogFileState::InitialComment(), job.withCalibration(),
+        settings.analog, job.identity().serial);
+    const std::string base = TodayLogBaseName();
     const bool complete = result == JobResult::Done;
     const DownloadSaveReport report = SaveDownloadedLogs(folder, base,
         {header.Bytes(),
-            withCalibration ? std::span<const std::uint8_t>(calibration)
-                            : std::span<const std::uint8_t>(),
+            job.withCalibration() ? job.calibration() : std::span<const std::uint8_t>(),
             job.received(), complete});
     for (const std::string& name : report.saved)
         out << (folder / name).string() << '\n';

@@ -228,11 +228,21 @@ void ConsoleCommands::keepOrDropJournal()
         journal_->Discard();
 }
 
+void ConsoleCommands::Quit(std::function<void(bool settingsWritten)> done)
+{
+    parts_.link.CancelJob();
+    parts_.link.whenFree([this, done = std::move(done)] {
+        const bool written = Shutdown();
+        parts_.link.closePort();
+        if (done)
+            done(written);
+    });
+}
+
 void ConsoleCommands::exitProgram()
 {
-    (void)Shutdown(); // the view shows a failure before the window goes
-    parts_.link.closePort();
-    view_->quit();
+    // The view shows a failure before the window goes.
+    Quit([this](bool) { view_->quit(); });
 }
 
 void ConsoleCommands::ClearCodes()

@@ -4,6 +4,7 @@
 #include "command/command.h"
 #include "command/keys.h"
 
+#include <functional>
 #include <optional>
 
 namespace th {
@@ -62,6 +63,14 @@ public:
     // loaded log's analog configuration is in force. Runs once; later calls return the first call's
     // result. False: the settings could not be written.
     [[nodiscard]] bool Shutdown();
+    // The one way out, for Exit, the window's close box, the application quitting and the
+    // signals: the running job is cancelled at once (what came whole is kept), an exchange
+    // already on the wire is let return (its own wait bounds it, never a whole job), then
+    // Shutdown runs, the port closes and done hears whether the settings were written. Done
+    // may run before Quit returns.
+    void Quit(std::function<void(bool settingsWritten)> done);
+    // Quit has written the settings: done was called or is about to be.
+    [[nodiscard]] bool shutDown() const { return settingsWritten_.has_value(); }
     // Clear Codes: a one-byte write to the logger.
     void ClearCodes();
 

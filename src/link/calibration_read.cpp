@@ -26,19 +26,19 @@ bool LoggerCalibrationRead::start(
     const PortResult port = link_.portOpen() ? PortResult::Open : link_.EnsurePortOpen();
     if (port == PortResult::NoLogger) {
         NoLoggerSignal(shell_);
-        end(false);
+        end(JobResult::Failed);
         return true;
     }
     if (port == PortResult::Open && !(link_.state().loggerVersion > kFirstCalibratedVersion)) {
         shell_.messageBox("Version  mismatch.  Please reflash the Tallyhawk", "Error");
-        end(false);
+        end(JobResult::Failed);
         return true;
     }
     job_.emplace(destination);
     if (port == PortResult::Busy || link_.StartJob(*job_, *this) != PortResult::Open) {
         job_.reset();
         shell_.beep();
-        end(false);
+        end(JobResult::Failed);
     }
     return true;
 }
@@ -52,17 +52,17 @@ void LoggerCalibrationRead::jobProgress(int processed, int total)
 void LoggerCalibrationRead::jobFinished(JobResult result)
 {
     job_.reset();
-    end(result == JobResult::Done);
+    end(result);
 }
 
-void LoggerCalibrationRead::end(bool read)
+void LoggerCalibrationRead::end(JobResult result)
 {
     // Taken first: the caller may start the next read from its done.
     Done done = std::move(done_);
     done_ = nullptr;
     progress_ = nullptr;
     if (done)
-        done(read);
+        done(result);
 }
 
 } // namespace th

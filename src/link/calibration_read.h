@@ -23,8 +23,11 @@ class Shell;
 // read is refused with a beep.
 class LoggerCalibrationRead final : public JobObserver {
 public:
-    // Whether the whole calibration (image and parameter block) came.
-    using Done = std::function<void(bool read)>;
+    // Done when the whole calibration (image and parameter block) came; Cancelled when Review,
+    // Exit or a closed port ended the read; Failed otherwise (the reason already shown or
+    // heard: no logger, firmware without a calibration, the port busy, a reply that did not
+    // come).
+    using Done = std::function<void(JobResult result)>;
     using Progress = std::function<void(int percent)>;
 
     LoggerCalibrationRead(Link& link, Shell& shell);
@@ -40,7 +43,7 @@ public:
     void jobFinished(JobResult result) override;
 
 private:
-    void end(bool read);
+    void end(JobResult result);
 
     Link& link_;
     Shell& shell_;

@@ -60,7 +60,7 @@ void btnReruzedADClick(const FlasherLaunchSeams& seams, std::function<void(Flash
         }
         const bool started = seams.launcher.startDetached(FlasherStart(*updateFile, portArgument));
         // The logger's calibration may change under the flasher.
-        seams.calibration.calLoaded = false;
+        seams.calibration.adopt({}, {}, false);
         seams.closeTuneWindow();
         if (!started)
             seams.shell.messageBox(

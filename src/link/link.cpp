@@ -81,7 +81,9 @@ int Link::SendRouted(const std::uint8_t* packet, int length, int replyLength, Re
     if (polling())
         return queueCommand(packet, length, replyLength, false, route);
     const int n = std::clamp(replyLength, 0, PendingCommand::kMaxReplyLength);
-    const std::span<std::uint8_t> reply(queuedReply_.data(), static_cast<std::size_t>(n));
+    // The reply lives with the call: another command made during this one's wait has its own.
+    std::array<std::uint8_t, PendingCommand::kMaxReplyLength> replyBytes{};
+    const std::span<std::uint8_t> reply(replyBytes.data(), static_cast<std::size_t>(n));
     const int result = sender_.SendCommand(packet, length, reply, n);
     if (result >= 0)
         deliver(route, reply);

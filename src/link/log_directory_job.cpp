@@ -74,9 +74,9 @@ JobResult LogResetJob::step(SerialPort& port, std::uint32_t nowMs)
         directory_.start(port, nowMs);
         return JobResult::Running;
     }
-    const JobResult read = directory_.step(port, nowMs);
-    // The directory's own failure reads as 0 blocks; the erase itself is done.
-    return read == JobResult::Running ? JobResult::Running : JobResult::Done;
+    // The erase is done; a directory that does not come afterwards fails the job, so the
+    // memory is never shown as empty on a dead line.
+    return directory_.step(port, nowMs);
 }
 
 } // namespace th

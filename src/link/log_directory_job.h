@@ -31,7 +31,7 @@ private:
 };
 
 // Erases the logger's log memory (command type 15, no reply), gives it about 7 s shown as 700
-// steps of progress, then reads the directory again.
+// steps of progress, then reads the directory again: failed when that directory does not come.
 class LogResetJob final : public Job {
 public:
     static constexpr std::uint8_t kResetType = 15;

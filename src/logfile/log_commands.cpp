@@ -21,20 +21,29 @@ LogCommands::LogCommands(const Parts& parts)
 {
 }
 
-bool LogCommands::readCalibrationThen(std::function<void(const CalibrationReader&)> then)
+bool LogCommands::readCalibrationThen(
+    std::function<void(const CalibrationReader&)> then, std::function<void()> cancelled)
 {
     // Also with no logger identified since start: the read then opens the port and says why
     // it cannot read (no logger, or firmware without a calibration) before the file is written.
-    const bool started = read_.start(readBlock_, [this, then = std::move(then)](bool read) {
-        if (!read) {
-            then({});
-            return;
-        }
-        then([this](std::span<std::uint8_t, kCalReadSize> into) {
-            std::copy(readBlock_.begin(), readBlock_.end(), into.begin());
-            return true;
+    // A read the user ended (Review, Exit) writes nothing: the save ends with it.
+    const bool started = read_.start(readBlock_,
+        [this, then = std::move(then), cancelled = std::move(cancelled)](JobResult result) {
+            if (result == JobResult::Cancelled) {
+                state_.busy = false;
+                if (cancelled)
+                    cancelled();
+                return;
+            }
+            if (result != JobResult::Done) {
+                then({});
+                return;
+            }
+            then([this](std::span<std::uint8_t, kCalReadSize> into) {
+                std::copy(readBlock_.begin(), readBlock_.end(), into.begin());
+                return true;
+            });
         });
-    });
     if (!started)
         parts_.shell.beep(); // a read for an earlier save is still running
     return started;
@@ -93,12 +102,16 @@ void LogCommands::Save(const std::filesystem::path& target, SaveFileType type, S
             done(result);
         return;
     }
-    const bool started
-        = readCalibrationThen([this, target, type, done](const CalibrationReader& reader) {
-              const WriteResult result = saveWith(target, type, reader);
-              if (done)
-                  done(result);
-          });
+    const bool started = readCalibrationThen(
+        [this, target, type, done](const CalibrationReader& reader) {
+            const WriteResult result = saveWith(target, type, reader);
+            if (done)
+                done(result);
+        },
+        [target, done] {
+            if (done)
+                done({false, target.string(), std::string(kSaveCancelled), {}});
+        });
     if (!started)
         state_.busy = false;
 }

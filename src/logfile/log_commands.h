@@ -76,6 +76,8 @@ public:
     [[nodiscard]] const std::string& SaveDialogName() const { return state_.saveDialogName; }
 
     using SaveDone = std::function<void(const WriteResult&)>;
+    // The reason a save reports when its calibration read was cancelled: nothing was written.
+    static constexpr std::string_view kSaveCancelled = "cancelled before the calibration came";
     // Save after the dialog (and the comment window for the log types). A log type that is
     // written makes the log in memory "file" under the new name; a failure is shown with the
     // file's name and the reason, and the log and its name stay as they were. The log types
@@ -97,8 +99,10 @@ public:
 
 private:
     // Reads the logger's calibration, then runs the work with a reader that hands over what
-    // came (an empty reader when nothing came). False, with a beep, while an earlier read runs.
-    bool readCalibrationThen(std::function<void(const CalibrationReader&)> then);
+    // came (an empty reader when nothing came); a read the user cancelled runs cancelled
+    // instead, and nothing is written. False, with a beep, while an earlier read runs.
+    bool readCalibrationThen(
+        std::function<void(const CalibrationReader&)> then, std::function<void()> cancelled = {});
     void quickSaveWith(const CalibrationReader& reader);
     WriteResult saveWith(
         const std::filesystem::path& target, SaveFileType type, const CalibrationReader& reader);

@@ -118,24 +118,21 @@ LoadResult LoadLogFile(
 bool AdoptLoadedCalibration(const LoadResult& result, CalibrationState& state)
 {
     if (!result.calibrationComplete) {
-        state.calLoaded = false;
+        state.adopt({}, {}, false);
         return true;
     }
-    state.calLoaded = true;
-    std::copy_n(result.calibration.begin(), kCalImageSize, state.calBlock.begin());
-    std::copy_n(
-        result.calibration.begin() + kCalImageSize, kParamBlockSize, state.paramBlock.begin());
+    const std::span<const std::uint8_t> read(result.calibration);
+    state.adopt(read.first(kCalImageSize), read.subspan(kCalImageSize, kParamBlockSize));
     return true;
 }
 
 bool AdoptDroppedCalibration(const LoadResult& result, CalibrationState& state)
 {
     if (!result.calibrationComplete) {
-        state.calLoaded = false;
+        state.adopt({}, {}, false);
         return true;
     }
-    state.calLoaded = true;
-    state.calBlock = result.calibration;
+    state.adopt(result.calibration);
     return true;
 }
 

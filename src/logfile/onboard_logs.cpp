@@ -2,17 +2,12 @@
 
 #include "base/shell.h"
 #include "link/link.h"
-#include "logfile/calibration_reader.h"
-
-#include <algorithm>
 
 namespace th {
 
 OnboardLogs::OnboardLogs(OnboardLogsParts parts, OnboardLogsView& view)
     : parts_(std::move(parts))
     , view_(view)
-    , calibration_(kCalBlockSize)
-    , calRead_(parts_.link, parts_.shell)
 {
 }
 
@@ -34,13 +29,13 @@ void OnboardLogs::Label10Click()
 void OnboardLogs::btnDownloadLogsClick()
 {
     base_ = parts_.baseName();
-    if (!refused())
-        start(Work::DownloadDirectory, directoryJob_);
-}
-
-bool OnboardLogs::ResetAllowed()
-{
-    return !refused();
+    if (refused())
+        return;
+    const LinkState& known = parts_.link.state();
+    downloadJob_.emplace(
+        LoggerIdentity{known.loggerVersion, known.loggerSerial}, parts_.calibrationWanted());
+    directoryShown_ = false;
+    start(Work::Download, *downloadJob_);
 }
 
 void OnboardLogs::btnResetLogsClick()
@@ -51,24 +46,23 @@ void OnboardLogs::btnResetLogsClick()
 
 void OnboardLogs::start(Work work, Job& job)
 {
-    if (&job == &directoryJob_)
+    if (work != Work::Reset)
         view_.showLogStatus(std::string(kReadingStatus));
     work_ = work;
     const PortResult started = parts_.link.StartJob(job, *this);
     if (started == PortResult::Open)
         return;
-    const Work was = work_;
     work_ = Work::None;
     view_.hideProgress();
     if (started == PortResult::Busy) {
         parts_.shell.beep();
-        if (&job == &directoryJob_)
+        if (work != Work::Reset)
             showDirectory(directory_);
         return;
     }
     // No logger: the directory reads as empty, and nothing more happens.
     NoLoggerSignal(parts_.shell);
-    if (was != Work::Download && was != Work::Reset)
+    if (work != Work::Reset)
         showDirectory({});
 }
 
@@ -78,10 +72,36 @@ void OnboardLogs::showDirectory(LogDirectory directory)
     view_.showLogStatus(LogStatusText(directory));
 }
 
+// What a directory read came to: the counts, "could not read" for a reply that did not come,
+// or the last counts again when the user ended the read.
+void OnboardLogs::showRead(JobResult result, bool read, LogDirectory directory)
+{
+    if (read)
+        showDirectory(directory);
+    else if (result == JobResult::Cancelled)
+        showDirectory(directory_);
+    else {
+        directory_ = {};
+        view_.showLogStatus(std::string(kUnreadStatus));
+    }
+}
+
 void OnboardLogs::jobProgress(int processed, int total)
 {
-    if (work_ == Work::Download || work_ == Work::Reset)
+    if (work_ == Work::Download)
+        downloadProgress();
+    else if (work_ == Work::Reset)
         view_.showProgress(processed, total);
+}
+
+void OnboardLogs::downloadProgress()
+{
+    if (!directoryShown_ && downloadJob_->directoryRead()) {
+        directoryShown_ = true;
+        showDirectory(downloadJob_->directory());
+    }
+    if (downloadJob_->chunksStarted())
+        view_.showProgress(downloadJob_->processed(), downloadJob_->total());
 }
 
 void OnboardLogs::jobFinished(JobResult result)
@@ -90,66 +110,42 @@ void OnboardLogs::jobFinished(JobResult result)
     work_ = Work::None;
     switch (done) {
     case Work::Directory:
-        showDirectory(directoryJob_.directory());
-        break;
-    case Work::DownloadDirectory:
     case Work::ResetDirectory:
-        showDirectory(directoryJob_.directory());
-        if (result == JobResult::Cancelled || directory_.blocks == 0)
-            break;
-        if (done == Work::DownloadDirectory)
-            beginDownload();
-        else
-            beginReset();
+        directoryEnded(done, result);
         break;
     case Work::Download:
         finishDownload(result);
         break;
     case Work::Reset:
         view_.hideProgress();
-        showDirectory(resetJob_.directory());
+        showRead(result, result == JobResult::Done, resetJob_.directory());
         break;
-    case Work::Calibration:
+    case Work::Confirming:
     case Work::Saving:
     case Work::None:
         break;
     }
 }
 
-// The calibration goes into the files when it can be read. The read runs as a job of its own
-// on the link's ticks; a Review meanwhile closes the port, and the download is then not started.
-void OnboardLogs::beginDownload()
+void OnboardLogs::directoryEnded(Work done, JobResult result)
 {
-    std::fill(calibration_.begin(), calibration_.end(), std::uint8_t{0});
-    withCalibration_ = false;
-    if (!parts_.calibrationWanted()) {
-        startDownload();
+    showRead(result, result == JobResult::Done, directoryJob_.directory());
+    if (done != Work::ResetDirectory || result != JobResult::Done || directory_.blocks == 0)
         return;
-    }
-    work_ = Work::Calibration;
-    const auto into = std::span<std::uint8_t, kCalReadSize>(calibration_.data(), kCalReadSize);
-    const bool started = calRead_.start(into, [this](bool read) {
-        work_ = Work::None;
-        withCalibration_ = read;
-        if (!read)
-            std::fill(calibration_.begin(), calibration_.end(), std::uint8_t{0});
-        startDownload();
-    });
-    if (!started) {
-        work_ = Work::None;
-        startDownload();
-    }
+    // Asked only now that the directory says there is something to erase.
+    work_ = Work::Confirming;
+    view_.confirmReset([this](bool erase) { resetAnswered(erase); });
 }
 
-void OnboardLogs::startDownload()
+void OnboardLogs::resetAnswered(bool erase)
 {
-    if (!parts_.link.portOpen())
+    if (work_ != Work::Confirming)
         return;
-    ComposeDownloadHeader(parts_.files.header, parts_.files.currentComment, withCalibration_,
-        parts_.settings.analog, parts_.link.state().loggerSerial);
-    downloadJob_.emplace(directory_.blocks);
-    view_.showProgress(0, downloadJob_->total());
-    start(Work::Download, *downloadJob_);
+    work_ = Work::None;
+    if (!erase || refused())
+        return;
+    view_.showProgress(0, LogResetJob::kEraseSteps);
+    start(Work::Reset, resetJob_);
 }
 
 void SaveAtOnce(DownloadToSave download, std::function<void(DownloadSaveReport)> saved)
@@ -160,12 +156,35 @@ void SaveAtOnce(DownloadToSave download, std::function<void(DownloadSaveReport)>
 void OnboardLogs::finishDownload(JobResult result)
 {
     view_.hideProgress();
+    const LogMemoryDownloadJob& job = *downloadJob_;
+    if (!job.directoryRead()) {
+        showRead(result, false, {});
+        if (result == JobResult::Failed)
+            parts_.shell.beep();
+        return;
+    }
+    if (!directoryShown_)
+        showDirectory(job.directory());
+    if (job.chunksStarted())
+        saveDownload(result);
+    if (job.versionMismatch() && result != JobResult::Cancelled)
+        parts_.shell.messageBox(std::string(kVersionMismatch), "Error");
+}
+
+// What came whole is kept, also when the user ended the download: it is written now, as the
+// download ends, never later.
+void OnboardLogs::saveDownload(JobResult result)
+{
+    const LogMemoryDownloadJob& job = *downloadJob_;
+    ComposeDownloadHeader(parts_.files.header, parts_.files.currentComment, job.withCalibration(),
+        parts_.settings.analog, job.identity().serial);
     const bool complete = result == JobResult::Done;
     const auto header = parts_.files.header.Bytes();
-    const auto memory = downloadJob_->received();
+    const auto memory = job.received();
+    const auto calibration
+        = job.withCalibration() ? job.calibration() : std::span<const std::uint8_t>();
     DownloadToSave download{parts_.folder(), base_, {header.begin(), header.end()},
-        withCalibration_ ? calibration_ : std::vector<std::uint8_t>(),
-        {memory.begin(), memory.end()}, complete};
+        {calibration.begin(), calibration.end()}, {memory.begin(), memory.end()}, complete};
     // A download the user ended (Review, Exit) is not reported as a problem.
     const bool reportAll = complete || result == JobResult::Cancelled;
     work_ = Work::Saving;
@@ -183,12 +202,6 @@ void OnboardLogs::downloadSaved(DownloadSaveReport report, bool reportAll)
     const std::string problem = DownloadProblemText(report_, reportAll);
     if (!problem.empty())
         parts_.shell.messageBox(problem, std::string(kTitle));
-}
-
-void OnboardLogs::beginReset()
-{
-    view_.showProgress(0, LogResetJob::kEraseSteps);
-    start(Work::Reset, resetJob_);
 }
 
 } // namespace th

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "base/modes.h"
-#include "link/calibration_read.h"
 #include "link/log_directory_job.h"
-#include "link/log_download_job.h"
+#include "link/log_memory_download_job.h"
 #include "logfile/downloaded_logs.h"
 #include "logfile/log_file_state.h"
 #include "settings/settings.h"
@@ -26,6 +25,9 @@ public:
     // Shows the bar at processed of total.
     virtual void showProgress(int processed, int total) = 0;
     virtual void hideProgress() = 0;
+    // Asks whether to erase the stored logs (the directory holds some); answer hears the
+    // user's choice once, later, without an event loop of its own.
+    virtual void confirmReset(std::function<void(bool erase)> answer) = 0;
 };
 
 // Writes a download and hands its report back on the window's thread, later or at once.
@@ -47,14 +49,19 @@ struct OnboardLogsParts {
     DownloadSaver saveDownload = SaveAtOnce;
 };
 
-// The logger's own log memory: its directory, the download into log files and the reset. Each
-// runs as link jobs, one after another (directory, then download or erase); the window stays
-// responsive, and Review, Exit or a closed port cancel them. Nothing runs while monitoring or
+// The logger's own log memory: its directory, the download into log files and the reset. The
+// download runs as one job (identify when needed, directory, calibration, chunks); the reset
+// reads the directory, asks, then erases. The window stays responsive, and Review, Exit or a
+// closed port cancel them: nothing starts after a cancel. Nothing runs while monitoring or
 // recording, nor while another job holds the port: a beep instead.
 class OnboardLogs final : public JobObserver {
 public:
     static constexpr std::string_view kInitialStatus = "--==--";
     static constexpr std::string_view kReadingStatus = "  -==-  ";
+    // A directory that did not come: never shown as an empty memory.
+    static constexpr std::string_view kUnreadStatus = "could not read";
+    static constexpr std::string_view kVersionMismatch
+        = "Version  mismatch.  Please reflash the Tallyhawk";
     static constexpr std::string_view kTitle = "Download Logs";
 
     OnboardLogs(OnboardLogsParts parts, OnboardLogsView& view);
@@ -62,9 +69,7 @@ public:
     // Label10 and lblLogStatus: read and show the directory.
     void Label10Click();
     void btnDownloadLogsClick();
-    // False (after a beep) when a reset may not start now; the window asks before resetting.
-    [[nodiscard]] bool ResetAllowed();
-    // The reset itself, once the user has confirmed it.
+    // Reads the directory and, when it holds logs, asks the view before erasing them.
     void btnResetLogsClick();
 
     [[nodiscard]] bool working() const { return work_ != Work::None; }
@@ -76,25 +81,18 @@ public:
     void jobFinished(JobResult result) override;
 
 private:
-    enum class Work {
-        None,
-        Directory,
-        DownloadDirectory,
-        Calibration,
-        Download,
-        ResetDirectory,
-        Reset,
-        Saving
-    };
+    enum class Work { None, Directory, Download, ResetDirectory, Confirming, Reset, Saving };
 
     bool refused();
     void start(Work work, Job& job);
     void showDirectory(LogDirectory directory);
-    void beginDownload();
-    void startDownload();
+    void showRead(JobResult result, bool read, LogDirectory directory);
+    void directoryEnded(Work done, JobResult result);
+    void downloadProgress();
     void finishDownload(JobResult result);
+    void saveDownload(JobResult result);
+    void resetAnswered(bool erase);
     void downloadSaved(DownloadSaveReport report, bool reportAll);
-    void beginReset();
 
     OnboardLogsParts parts_;
     OnboardLogsView& view_;
@@ -102,10 +100,8 @@ private:
     LogDirectory directory_;
     LogDirectoryJob directoryJob_;
     LogResetJob resetJob_;
-    std::optional<LogDownloadJob> downloadJob_;
-    std::vector<std::uint8_t> calibration_;
-    bool withCalibration_ = false;
-    LoggerCalibrationRead calRead_;
+    std::optional<LogMemoryDownloadJob> downloadJob_;
+    bool directoryShown_ = false;
     std::string base_;
     DownloadSaveReport report_;
 };

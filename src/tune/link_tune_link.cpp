@@ -28,19 +28,19 @@ ReplyRoute LinkTuneLink::routeFor(TuneWrite write)
 {
     const int offset = nextRoute_;
     nextRoute_ = (nextRoute_ + 1) % kRoutesHeld;
-    routed_[static_cast<std::size_t>(offset)] = write;
+    routed_[static_cast<std::size_t>(offset)] = Routed{write, 0, false, std::nullopt};
     return {target_, offset};
 }
 
 TuneWriteResult LinkTuneLink::send(std::span<const std::uint8_t> packet, TuneWrite write)
 {
     const ReplyRoute route = routeFor(write);
-    sending_ = route.offset;
-    sentResult_.reset();
+    Routed& call = routed_[static_cast<std::size_t>(route.offset)];
+    call.sending = true;
     (void)link_.SendRouted(packet.data(), static_cast<int>(packet.size()), kReplyLength, route);
-    sending_.reset();
+    call.sending = false;
     // Sent now: its outcome came during the call. Otherwise it waits for a frame boundary.
-    return sentResult_.value_or(TuneWriteResult{WriteOutcome::Queued, 0});
+    return call.sent.value_or(TuneWriteResult{WriteOutcome::Queued, 0});
 }
 
 bool LinkTuneLink::queueBlockWrite(std::span<const std::uint8_t> packet)
@@ -48,23 +48,27 @@ bool LinkTuneLink::queueBlockWrite(std::span<const std::uint8_t> packet)
     return link_.queueBlockWrite(packet, routeFor(BlockPacketWrite(packet)));
 }
 
-void LinkTuneLink::replyArrived(int /*offset*/, std::span<const std::uint8_t> reply)
+void LinkTuneLink::replyArrived(int offset, std::span<const std::uint8_t> reply)
 {
-    reply_ = reply.empty() ? 0 : reply[0];
+    if (offset >= 0 && offset < kRoutesHeld)
+        routed_[static_cast<std::size_t>(offset)].reply = reply.empty() ? 0 : reply[0];
 }
 
 void LinkTuneLink::exchangeEnded(int offset, ExchangeOutcome outcome)
 {
+    if (offset < 0 || offset >= kRoutesHeld)
+        return;
+    Routed& routed = routed_[static_cast<std::size_t>(offset)];
     const WriteOutcome result = OutcomeOf(outcome);
-    const std::uint8_t reply = result == WriteOutcome::Acknowledged ? reply_ : 0;
-    reply_ = 0;
-    if (sending_ == offset) {
-        sentResult_ = TuneWriteResult{result, reply};
+    const std::uint8_t reply = result == WriteOutcome::Acknowledged ? routed.reply : 0;
+    routed.reply = 0;
+    if (routed.sending) {
+        routed.sent = TuneWriteResult{result, reply};
         return;
     }
-    if (writes_ == nullptr || offset < 0 || offset >= kRoutesHeld)
+    if (writes_ == nullptr)
         return;
-    const TuneWrite write = routed_[static_cast<std::size_t>(offset)];
+    const TuneWrite write = routed.write;
     writes_->writeAnswered(write, result, reply);
     if (answered_)
         answered_(write);

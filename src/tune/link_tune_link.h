@@ -51,12 +51,17 @@ private:
     int target_ = 0;
     TuneWrites* writes_ = nullptr;
     std::function<void(TuneWrite)> answered_;
-    std::array<TuneWrite, kRoutesHeld> routed_{};
+    // Per route, so a write made while another waits for its reply (events are handled during
+    // that wait) never takes the other's outcome: the write, its reply byte, whether its send
+    // is still in the call (its outcome is then the call's own result) and that outcome.
+    struct Routed {
+        TuneWrite write;
+        std::uint8_t reply = 0;
+        bool sending = false;
+        std::optional<TuneWriteResult> sent;
+    };
+    std::array<Routed, kRoutesHeld> routed_{};
     int nextRoute_ = 0;
-    std::uint8_t reply_ = 0;
-    // The route of a write being sent now: its outcome is the send's own result.
-    std::optional<int> sending_;
-    std::optional<TuneWriteResult> sentResult_;
 };
 
 } // namespace th

@@ -41,36 +41,57 @@ void TuneTransfers::btnTuneClick()
         parts_.shell.beep();
         return;
     }
-    if (parts_.link.state().loggerVersion != 0.0f) {
-        tuneAfterIdentify();
+    const float known = parts_.link.state().loggerVersion;
+    if (known != 0.0f && !(known > kFirstCalibratedVersion)) {
+        notCalibrated();
         return;
     }
-    // No logger has answered yet: ask it who it is first.
-    if (parts_.link.EnsurePortOpen() != PortResult::Open) {
-        parts_.shell.messageBox("Could not connect and no cal data currently loaded ", "TKC error");
+    const PortResult port
+        = parts_.link.portOpen() ? PortResult::Open : parts_.link.EnsurePortOpen();
+    if (port == PortResult::NoLogger) {
+        if (known == 0.0f) {
+            parts_.shell.messageBox(
+                "Could not connect and no cal data currently loaded ", "TKC error");
+            return;
+        }
+        NoLoggerSignal(parts_.shell);
+        parts_.view.showTuneWindow();
         return;
     }
-    running_ = Running::Identify;
-    if (parts_.link.StartJob(identify_, *this) != PortResult::Open) {
+    // Identify (when no logger has answered yet) and read as one job: one cancel ends both.
+    tuneRead_.emplace(known, scratch_);
+    running_ = Running::TuneRead;
+    if (port != PortResult::Open || parts_.link.StartJob(*tuneRead_, *this) != PortResult::Open) {
         running_ = Running::None;
+        tuneRead_.reset();
         parts_.shell.beep();
     }
 }
 
-void TuneTransfers::tuneAfterIdentify()
+void TuneTransfers::tuneRead(JobResult result)
 {
-    if (!(parts_.link.state().loggerVersion > kFirstCalibratedVersion)) {
-        parts_.console.reviewCommand();
-        parts_.shell.beep();
+    const TuneReadJob& job = *tuneRead_;
+    if (const auto& reply = job.identified())
+        parts_.link.takeVersion((*reply)[0], (*reply)[1]);
+    // Review, Exit or a closed port ended it: nothing more happens.
+    if (result == JobResult::Cancelled)
+        return;
+    if (job.refusedBeforeRead()) {
+        notCalibrated();
         return;
     }
-    read_.start(scratch_, [this](bool read) {
-        if (read) {
-            AdoptCalibration(scratch_, parts_.calibration);
-            parts_.view.reloadTuneWindow();
-        }
-        parts_.view.showTuneWindow();
-    });
+    if (result == JobResult::Done) {
+        AdoptCalibration(scratch_, parts_.calibration);
+        parts_.view.reloadTuneWindow();
+    }
+    parts_.view.showTuneWindow();
+}
+
+// No logger answered, or its firmware carries no calibration.
+void TuneTransfers::notCalibrated()
+{
+    parts_.console.reviewCommand();
+    parts_.shell.beep();
 }
 
 bool TuneTransfers::beginTransfer()
@@ -94,23 +115,24 @@ void TuneTransfers::btnDownloadCalClick(DownloadFrom from)
     // No port: nothing is read or written and nothing is said, but a calibration counts as
     // held from now on.
     if (!parts_.link.portOpen() && parts_.link.EnsurePortOpen() != PortResult::Open) {
-        downloadRead(false, from);
+        downloadRead(JobResult::Failed, from);
         return;
     }
     parts_.view.setTransferProgress(0);
     read_.start(
-        scratch_, [this, from](bool read) { downloadRead(read, from); },
+        scratch_, [this, from](JobResult result) { downloadRead(result, from); },
         [this](int percent) { parts_.view.setTransferProgress(percent); });
 }
 
 // A read that failed leaves the block as it was: a half-arrived image is never shown, nor
 // saved, as a calibration.
-void TuneTransfers::downloadRead(bool read, DownloadFrom from)
+void TuneTransfers::downloadRead(JobResult result, DownloadFrom from)
 {
     CalibrationState& cal = parts_.calibration;
-    if (read) {
-        std::copy(scratch_.begin(), scratch_.end(), cal.calBlock.begin());
-        std::fill(cal.calBlock.begin() + kCalReadSize, cal.calBlock.end(), std::uint8_t{0});
+    if (result == JobResult::Done) {
+        std::array<std::uint8_t, kCalBlockSize> block{};
+        std::copy(scratch_.begin(), scratch_.end(), block.begin());
+        cal.adopt(block);
         saveDownload(from);
     }
     cal.calLoaded = true;
@@ -169,7 +191,6 @@ void TuneTransfers::uploadChosen(const std::optional<std::filesystem::path>& cho
     parts_.view.setTransferProgress(0);
     if (!loadUploadFile(*chosen)) {
         parts_.shell.messageBox("Could not open file", "File Error");
-        parts_.calibration.calLoaded = false;
         parts_.view.hideTransferProgress();
         return;
     }
@@ -184,16 +205,21 @@ void TuneTransfers::uploadChosen(const std::optional<std::filesystem::path>& cho
     }
 }
 
-// The block takes the file's first 8192 bytes; false when the file holds fewer.
+// The block takes the file's first 8192 bytes, adopted whole; false (and no calibration held)
+// when the file holds fewer.
 bool TuneTransfers::loadUploadFile(const std::filesystem::path& path)
 {
-    auto& block = parts_.calibration.calBlock;
+    std::array<std::uint8_t, kCalBlockSize> block;
     block.fill(kUploadFill);
     std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!file) {
+        parts_.calibration.adopt(block, {}, false);
         return false;
+    }
     file.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
-    return file.gcount() == static_cast<std::streamsize>(block.size());
+    const bool whole = file.gcount() == static_cast<std::streamsize>(block.size());
+    parts_.calibration.adopt(block, {}, whole);
+    return whole;
 }
 
 void TuneTransfers::jobProgress(int processed, int total)
@@ -210,10 +236,9 @@ void TuneTransfers::jobFinished(JobResult result)
 {
     const Running finished = running_;
     running_ = Running::None;
-    if (finished == Running::Identify) {
-        if (result == JobResult::Done)
-            parts_.link.takeVersion(identify_.reply()[0], identify_.reply()[1]);
-        tuneAfterIdentify();
+    if (finished == Running::TuneRead) {
+        tuneRead(result);
+        tuneRead_.reset();
     } else if (finished == Running::Upload) {
         uploadFinished(result);
     }
@@ -221,9 +246,17 @@ void TuneTransfers::jobFinished(JobResult result)
 
 void TuneTransfers::uploadFinished(JobResult result)
 {
+    UnconfirmedMarks& marks = parts_.calibration.unconfirmed;
     if (upload_->paramsCame())
         std::copy(upload_->paramsReadBack().begin(), upload_->paramsReadBack().end(),
             parts_.calibration.paramBlock.begin());
+    else if (result != JobResult::Done)
+        marks.params.set();
+    // The image read back equal up to where the last pass reached; the rest the window shows
+    // from the file, and the logger may not hold it.
+    if (result != JobResult::Done)
+        for (int a = upload_->processed(); a < kCalImageSize; ++a)
+            marks.image.set(static_cast<std::size_t>(a));
     if (result == JobResult::Cancelled) {
         parts_.shell.messageBox(
             "Upload cancelled: the logger's calibration may be only partly written",

@@ -2,9 +2,9 @@
 
 #include "base/calibration_state.h"
 #include "link/calibration_read.h"
-#include "link/identify_job.h"
 #include "link/job.h"
 #include "tune/cal_upload_job.h"
+#include "tune/tune_read_job.h"
 
 #include <array>
 #include <cstdint>
@@ -96,12 +96,13 @@ public:
     void jobFinished(JobResult result) override;
 
 private:
-    enum class Running { None, Identify, Choosing, Upload };
+    enum class Running { None, TuneRead, Choosing, Upload };
 
     // False, with a beep, while a transfer runs; otherwise monitoring or recording has ended.
     [[nodiscard]] bool beginTransfer();
-    void tuneAfterIdentify();
-    void downloadRead(bool read, DownloadFrom from);
+    void tuneRead(JobResult result);
+    void notCalibrated();
+    void downloadRead(JobResult result, DownloadFrom from);
     void saveDownload(DownloadFrom from);
     void uploadChosen(const std::optional<std::filesystem::path>& chosen);
     [[nodiscard]] bool loadUploadFile(const std::filesystem::path& path);
@@ -111,7 +112,7 @@ private:
     Parts parts_;
     LoggerCalibrationRead read_;
     std::array<std::uint8_t, kCalReadSize> scratch_{};
-    IdentifyJob identify_;
+    std::optional<TuneReadJob> tuneRead_;
     std::optional<CalUploadJob> upload_;
     Running running_ = Running::None;
     int restartsHeard_ = 0;

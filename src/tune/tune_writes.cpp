@@ -68,15 +68,15 @@ void TuneWrites::mark(TuneWrite write, bool unconfirmed)
     case TuneWrite::Target::ImageBytes:
         for (int a = write.address; a < write.address + write.length; ++a) {
             if (a >= 0 && a < kCalImageSize)
-                imageUnconfirmed_[static_cast<std::size_t>(a)] = unconfirmed;
+                calibration_.unconfirmed.image[static_cast<std::size_t>(a)] = unconfirmed;
         }
         break;
     case TuneWrite::Target::Parameter:
         if (write.address >= 0 && write.address < kParamBlockSize)
-            paramsUnconfirmed_[static_cast<std::size_t>(write.address)] = unconfirmed;
+            calibration_.unconfirmed.params[static_cast<std::size_t>(write.address)] = unconfirmed;
         break;
     case TuneWrite::Target::MemoryByte:
-        memoryUnconfirmed_ = unconfirmed;
+        calibration_.unconfirmed.memory = unconfirmed;
         break;
     }
 }
@@ -84,18 +84,19 @@ void TuneWrites::mark(TuneWrite write, bool unconfirmed)
 bool TuneWrites::imageByteUnconfirmed(int address) const
 {
     return address >= 0 && address < kCalImageSize
-        && imageUnconfirmed_[static_cast<std::size_t>(address)];
+        && calibration_.unconfirmed.image[static_cast<std::size_t>(address)];
 }
 
 bool TuneWrites::paramUnconfirmed(int k) const
 {
-    return k >= 0 && k < kParamBlockSize && paramsUnconfirmed_[static_cast<std::size_t>(k)];
+    return k >= 0 && k < kParamBlockSize
+        && calibration_.unconfirmed.params[static_cast<std::size_t>(k)];
 }
 
 int TuneWrites::unconfirmedCount() const
 {
-    return static_cast<int>(imageUnconfirmed_.count() + paramsUnconfirmed_.count())
-        + (memoryUnconfirmed_ ? 1 : 0);
+    const UnconfirmedMarks& marks = calibration_.unconfirmed;
+    return static_cast<int>(marks.image.count() + marks.params.count()) + (marks.memory ? 1 : 0);
 }
 
 std::string TuneWrites::unconfirmedLine() const

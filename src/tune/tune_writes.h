@@ -3,16 +3,16 @@
 #include "base/calibration_state.h"
 #include "tune/tune_link.h"
 
-#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace th {
 
-// Sends the editor's writes and remembers which changes the logger has not confirmed. A change
-// whose write gets no reply is kept (the image or input shows it) but is marked, never shown
-// as done; a later acknowledged write of the same place clears the mark.
+// Sends the editor's writes and marks, in the calibration held, the changes the logger has not
+// confirmed. A change whose write gets no reply is kept (the image or input shows it) but is
+// marked, never shown as done; a later acknowledged write of the same place, or a calibration
+// adopted whole, clears the mark.
 class TuneWrites {
 public:
     TuneWrites(TuneLink& link, CalibrationState& calibration);
@@ -31,7 +31,7 @@ public:
 
     [[nodiscard]] bool imageByteUnconfirmed(int address) const;
     [[nodiscard]] bool paramUnconfirmed(int k) const;
-    [[nodiscard]] bool memoryWriteUnconfirmed() const { return memoryUnconfirmed_; }
+    [[nodiscard]] bool memoryWriteUnconfirmed() const { return calibration_.unconfirmed.memory; }
     [[nodiscard]] int unconfirmedCount() const;
     // The window's line on unconfirmed changes; empty when there are none.
     [[nodiscard]] std::string unconfirmedLine() const;
@@ -44,9 +44,6 @@ private:
 
     TuneLink& link_;
     CalibrationState& calibration_;
-    std::bitset<kCalImageSize> imageUnconfirmed_;
-    std::bitset<kParamBlockSize> paramsUnconfirmed_;
-    bool memoryUnconfirmed_ = false;
 };
 
 } // namespace th

@@ -30,6 +30,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <memory>
+
 namespace th {
 namespace {
 
@@ -131,7 +133,7 @@ void ConsoleController::connectButtons()
         &PortCheckWindow::showReport);
     window_.setCloseGate([this] { return closeRequested(); });
     // A quit that did not come through the window (the session ending) still writes settings.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [commands] { (void)commands->Shutdown(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [commands] { commands->Quit({}); });
 }
 
 void ConsoleController::connectConfigPage()
@@ -233,13 +235,20 @@ bool ConsoleController::keyPressed(QKeyEvent& event)
 
 bool ConsoleController::closeRequested()
 {
-    // A running transfer ends here; an exchange in a wait is let return first.
-    core_->link.CancelJob();
-    if (core_->link.portBusy()) {
-        core_->link.whenFree([this] { window_.close(); });
-        return false;
+    if (!core_->commands.shutDown()) {
+        // The core's one shutdown. When it has to let an exchange on the wire return first,
+        // the window is asked to close again once it is through.
+        const auto inCall = std::make_shared<bool>(true);
+        core_->commands.Quit([this, inCall](bool) {
+            if (!*inCall)
+                QMetaObject::invokeMethod(
+                    &window_, [this] { window_.close(); }, Qt::QueuedConnection);
+        });
+        *inCall = false;
+        if (!core_->commands.shutDown())
+            return false;
     }
-    const bool settingsWritten = core_->commands.Shutdown();
+    const bool settingsWritten = core_->commands.Shutdown(); // the first call's result
     if ((settingsWritten && core_->exitRecovery.FailureText().empty()) || failureShown_)
         return true;
     showShutdownFailure(settingsWritten);
@@ -265,8 +274,8 @@ void ConsoleController::showShutdownFailure(bool settingsWritten)
 
 void ConsoleController::quitRequested()
 {
-    core_->link.whenFree([this] {
-        if (!core_->commands.Shutdown())
+    core_->commands.Quit([this](bool settingsWritten) {
+        if (!settingsWritten)
             qWarning("The settings could not be written");
         if (const std::string kept = core_->exitRecovery.FailureText(); !kept.empty())
             qWarning("%s", kept.c_str());

@@ -46,7 +46,7 @@ public:
 
     // The serial devices changed.
     void devicesChanged();
-    // SIGTERM, SIGINT or SIGHUP: shut down as a close does, then end, once no exchange runs.
+    // SIGTERM, SIGINT or SIGHUP: the core's shutdown, as a close, then the program ends.
     void quitRequested();
     // The busy flag: a file dialog or a settings window is open.
     void setBusy(bool busy) { busy_ = busy; }
@@ -77,7 +77,7 @@ private:
     void idle();
     void changeFrameRate();
     bool keyPressed(QKeyEvent& event);
-    // The window asks to close: never inside an exchange, and a settings write that failed is
+    // The window asks to close: the core's shutdown first, and a settings write that failed is
     // shown before it goes.
     bool closeRequested();
     void showShutdownFailure(bool settingsWritten);

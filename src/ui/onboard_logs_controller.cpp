@@ -27,15 +27,13 @@ OnboardLogsController::OnboardLogsController(
 {
     connect(group.downloadButton(), &QPushButton::clicked, this,
         [this] { logs_.btnDownloadLogsClick(); });
-    connect(group.resetButton(), &QPushButton::clicked, this,
-        &OnboardLogsController::btnResetLogsClick);
+    connect(
+        group.resetButton(), &QPushButton::clicked, this, [this] { logs_.btnResetLogsClick(); });
     connect(&group, &LogMemoryGroup::Label10Click, this, [this] { logs_.Label10Click(); });
 }
 
-void OnboardLogsController::btnResetLogsClick()
+void OnboardLogsController::confirmReset(std::function<void(bool erase)> answer)
 {
-    if (!logs_.ResetAllowed())
-        return;
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Reset Logs"),
         QStringLiteral("Erase every log stored in the Tallyhawk?"),
         QMessageBox::Yes | QMessageBox::No, &window_);
@@ -43,9 +41,10 @@ void OnboardLogsController::btnResetLogsClick()
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::buttonClicked, this, [this, box](QAbstractButton* button) {
-        if (box->standardButton(button) == QMessageBox::Yes)
-            logs_.btnResetLogsClick();
+    // Closing the box any other way is a No.
+    connect(box, &QMessageBox::finished, this, [box, answer = std::move(answer)] {
+        answer(box->clickedButton() != nullptr
+            && box->standardButton(box->clickedButton()) == QMessageBox::Yes);
     });
     box->open();
 }

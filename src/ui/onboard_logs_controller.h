@@ -14,7 +14,8 @@ class Shell;
 struct ConsoleCore;
 
 // The config page's log memory group wired to the core's download and reset. Reset asks the
-// user first, in a window-modal box that leaves the event loop running.
+// user, once the directory says there is something to erase, in a window-modal box that
+// leaves the event loop running.
 class OnboardLogsController final : public QObject, public OnboardLogsView {
     Q_OBJECT
 public:
@@ -22,11 +23,11 @@ public:
         ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group, QObject* parent);
 
     [[nodiscard]] OnboardLogs& logs() { return logs_; }
-    void btnResetLogsClick();
 
     void showLogStatus(const std::string& text) override;
     void showProgress(int processed, int total) override;
     void hideProgress() override;
+    void confirmReset(std::function<void(bool erase)> answer) override;
 
 private:
     QWidget& window_;

@@ -87,14 +87,14 @@ TEST(CalRead, OldFirmwareOrNoPort)
         const char* name;
         std::array<std::uint8_t, 3> identify;
         bool portOpens;
-        std::optional<bool> result; // empty: still running after the start
+        std::optional<JobResult> result; // empty: still running after the start
         bool messageShown;
         bool noLoggerTones;
     };
     const Case cases[] = {
         {"logger 4.6, port closed", {4, 6, 'G'}, true, std::nullopt, false, false},
-        {"logger 4.5", {4, 5, 'G'}, true, false, true, false},
-        {"no port", {4, 6, 'G'}, false, false, false, true},
+        {"logger 4.5", {4, 5, 'G'}, true, JobResult::Failed, true, false},
+        {"no port", {4, 6, 'G'}, false, JobResult::Failed, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +108,8 @@ TEST(CalRead, OldFirmwareOrNoPort)
             rig.port.unopenable = {3};
         LoggerCalibrationRead read(rig.link, rig.shell);
         std::array<std::uint8_t, kCalReadSize> into{};
-        std::optional<bool> result;
-        ASSERT_TRUE(read.start(into, [&result](bool ok) { result = ok; }));
+        std::optional<JobResult> result;
+        ASSERT_TRUE(read.start(into, [&result](JobResult ended) { result = ended; }));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(rig.shell.messages.size(), c.messageShown ? 1u : 0u);
         const std::pair<std::string, std::string> mismatch{
@@ -122,10 +122,11 @@ TEST(CalRead, OldFirmwareOrNoPort)
         EXPECT_EQ(rig.shell.tones, tones);
         if (result)
             continue;
-        EXPECT_FALSE(read.start(into, [](bool) {})) << "one read at a time";
+        EXPECT_FALSE(read.start(into, [](JobResult) {})) << "one read at a time";
         for (int i = 0; i < 100 && !result; ++i)
             rig.tick();
-        EXPECT_EQ(result, std::optional<bool>(true)) << "a closed port is opened first";
+        EXPECT_EQ(result, std::optional<JobResult>(JobResult::Done))
+            << "a closed port is opened first";
         EXPECT_TRUE(std::equal(rig.logger.image.begin(), rig.logger.image.end(), into.begin()));
     }
 }

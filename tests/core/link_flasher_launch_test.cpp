@@ -110,6 +110,8 @@ TEST(FlasherLaunch, StartsTheFlasherInTheUpdateFilesFolderWithPortAndName)
         l.rig.port.devices = {{2, "USB Serial Port", "Other", "/dev/ttyUSB1"},
             {5, "Tallyhawk", "FTDI", "/dev/ttyUSB4"}};
         l.chosen = folder / "update47.s19";
+        l.rig.calibration.unconfirmed.image.set(100);
+        l.rig.calibration.unconfirmed.memory = true;
 
         l.launch();
 
@@ -123,6 +125,8 @@ TEST(FlasherLaunch, StartsTheFlasherInTheUpdateFilesFolderWithPortAndName)
         EXPECT_EQ(start.workingDirectory, folder) << c.name;
         EXPECT_FALSE(l.rig.port.isOpen()) << c.name;
         EXPECT_FALSE(l.rig.calibration.calLoaded) << c.name;
+        EXPECT_EQ(l.rig.calibration.unconfirmed.image.count(), 0u) << "the marks went with it";
+        EXPECT_FALSE(l.rig.calibration.unconfirmed.memory);
         EXPECT_EQ(l.tuneCloses, 1) << c.name;
         using Message = std::pair<std::string, std::string>;
         const std::vector<Message> expected = c.flasherThere

@@ -33,7 +33,15 @@ struct ViewLog final : OnboardLogsView {
         this->total = total;
     }
     void hideProgress() override { visible = false; }
+    // Answers at once with eraseAnswer.
+    void confirmReset(std::function<void(bool)> answer) override
+    {
+        ++questions;
+        answer(eraseAnswer);
+    }
     std::vector<std::string> statuses;
+    int questions = 0;
+    bool eraseAnswer = true;
     std::vector<int> progress;
     int total = 0;
     bool visible = false;
@@ -255,11 +263,57 @@ TEST(OnboardLogs, ResetErasesForAboutSevenSecondsThenReadsTheDirectoryAgain)
     EXPECT_FALSE(rig.view.visible);
     EXPECT_EQ(rig.view.statuses.back(), "0 frames, 0 logs");
     EXPECT_EQ(rig.logger.counters().commands[14], 2);
+    EXPECT_EQ(rig.view.questions, 1);
 
-    rig.logs.btnResetLogsClick(); // nothing stored now: nothing is sent
+    rig.logs.btnResetLogsClick(); // nothing stored now: nothing is asked, nothing is sent
     rig.runOut();
     EXPECT_EQ(rig.logger.counters().commands[15], 1);
     EXPECT_EQ(rig.logger.counters().commands[14], 3);
+    EXPECT_EQ(rig.view.questions, 1);
+}
+
+TEST(OnboardLogs, ResetAnsweredNoErasesNothing)
+{
+    LogsRig rig;
+    rig.view.eraseAnswer = false;
+    rig.logs.btnResetLogsClick();
+    rig.runOut();
+    EXPECT_EQ(rig.view.questions, 1);
+    EXPECT_EQ(rig.logger.counters().commands[15], 0);
+    EXPECT_EQ(rig.view.statuses.back(), "300 frames, 3 logs");
+    EXPECT_FALSE(rig.link.jobRunning());
+}
+
+// A directory that does not come is never shown as an empty memory: not when asked for, not
+// before a reset (nothing is asked), not after the erase.
+TEST(OnboardLogs, ADirectoryThatDoesNotComeReadsAsCouldNotRead)
+{
+    enum class When { Label10, BeforeReset, AfterReset, Download };
+    for (const When when : {When::Label10, When::BeforeReset, When::AfterReset, When::Download}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        LogsRig rig;
+        ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open); // a logger that then goes quiet
+        if (when != When::AfterReset)
+            rig.logger.faults().slowReplyMs = 2000;
+        if (when == When::Label10)
+            rig.logs.Label10Click();
+        else if (when == When::Download)
+            rig.logs.btnDownloadLogsClick();
+        else
+            rig.logs.btnResetLogsClick();
+        for (int i = 0; i < 20000 && rig.logs.working(); ++i) {
+            // The line dies while the logger erases.
+            if (when == When::AfterReset && rig.logger.counters().commands[15] == 1)
+                rig.logger.faults().slowReplyMs = 2000;
+            rig.tick();
+        }
+        EXPECT_FALSE(rig.logs.working());
+        EXPECT_EQ(rig.view.statuses.back(), "could not read");
+        EXPECT_EQ(rig.view.questions, when == When::AfterReset ? 1 : 0);
+        EXPECT_EQ(rig.logger.counters().commands[15], when == When::AfterReset ? 1 : 0);
+        EXPECT_FALSE(rig.view.visible);
+        EXPECT_TRUE(rig.written().empty());
+    }
 }
 
 TEST(OnboardLogs, NothingIsSentWhileMonitoringOrRecording)
@@ -269,9 +323,8 @@ TEST(OnboardLogs, NothingIsSentWhileMonitoringOrRecording)
         rig.hooks.currentMode = mode;
         rig.logs.Label10Click();
         rig.logs.btnDownloadLogsClick();
-        EXPECT_FALSE(rig.logs.ResetAllowed());
         rig.logs.btnResetLogsClick();
-        EXPECT_EQ(rig.shell.beeps, 4);
+        EXPECT_EQ(rig.shell.beeps, 3);
         EXPECT_FALSE(rig.logs.working());
         EXPECT_TRUE(rig.view.statuses.empty());
         EXPECT_EQ(rig.logger.counters().commands[14], 0);

@@ -76,6 +76,9 @@ TEST_F(SettingsExtremesTest, HugeNumbersAreClampedBeforeAnythingCountsWithThem)
         tick(20);
         core.session.ReviewCommand(); // ends the recording; the auto-save runs
         tick(2);
+        // Its calibration read ends before the next case: a cancelled read saves nothing.
+        for (int i = 0; i < 400 && core.link.jobRunning(); ++i)
+            tick(1);
         ASSERT_EQ(core.session.mode(), OperatingMode::Review);
         EXPECT_GT(core.store.RecordCount(), 0u);
         EXPECT_TRUE(core.settingsFile.Write(core.settings));

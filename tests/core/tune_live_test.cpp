@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace th {
@@ -177,6 +178,29 @@ TEST_F(TuneLiveTest, BlockWritesLeftWhenPollingStopsAreShownUnconfirmedAndNeverS
     EXPECT_EQ(simByte(address(2, 1)), logged[2]);
     EXPECT_EQ(simByte(address(3, 1)), std::min(255, logged[3] + 1));
     EXPECT_TRUE(editor.blockAdjust({1, 2, 1, 2}, true)) << "the queue is free for the next";
+}
+
+// Two edits within one exchange, in Review with the port open: the second is made while the
+// first waits for its reply (events are handled during that wait). Each gets its own outcome,
+// and no byte the logger holds is marked unconfirmed.
+TEST_F(TuneLiveTest, TwoEditsWithinOneExchangeEachGetTheirOwnOutcome)
+{
+    monitor();
+    core.session.ReviewCommand();
+    ASSERT_EQ(core.link.EnsurePortOpen(), PortResult::Open);
+    std::optional<WriteOutcome> second;
+    pump.onPump = [&] {
+        if (!second)
+            second = writes.writeImageByte(101, 9);
+    };
+    const WriteOutcome first = writes.writeImageByte(100, 7);
+    pump.onPump = nullptr;
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(first, WriteOutcome::Acknowledged);
+    EXPECT_EQ(simByte(100), 7);
+    EXPECT_FALSE(writes.imageByteUnconfirmed(100));
+    EXPECT_EQ(writes.imageByteUnconfirmed(101), simByte(101) != 9);
+    EXPECT_EQ(*second == WriteOutcome::Acknowledged, simByte(101) == 9);
 }
 
 } // namespace

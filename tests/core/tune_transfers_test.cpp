@@ -6,6 +6,7 @@
 #include "file_bytes.h"
 
 #include "link/link.h"
+#include "logfile/log_loader.h"
 #include "sim/sim_serial_port.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,104 @@ TEST(TuneTransfers, UploadCancelledHalfWayByReviewPollsOnTheNextTick)
     rig.monitor(60);
     EXPECT_TRUE(rig.link.state().connected);
     EXPECT_GT(rig.hooks.frames.size(), 10u) << "polling as usual";
+}
+
+// Marks of writes the logger did not confirm, over image, parameters and the memory byte.
+void MarkSome(CalibrationState& calibration)
+{
+    calibration.unconfirmed.image.set(100);
+    calibration.unconfirmed.image.set(4000);
+    calibration.unconfirmed.params.set(6);
+    calibration.unconfirmed.memory = true;
+}
+
+// Every wholesale replacement of the calibration adopts it whole: the marks described the
+// calibration before and are gone.
+TEST(TuneTransfers, EveryWholesaleReplacementClearsTheMarks)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TransferRig&)> replace;
+    };
+    const auto finishedUpload = [](TransferRig& rig) {
+        WriteAll(rig.dir / "cal.bin", OtherCalibration());
+        rig.answer = rig.dir / "cal.bin";
+        rig.transfers.btnUploadCalClick();
+        rig.finish();
+    };
+    const Row rows[] = {
+        {"connect", [](TransferRig& rig) { rig.monitor(40); }},
+        {"Tune button",
+            [](TransferRig& rig) {
+                rig.transfers.btnTuneClick();
+                rig.finish();
+            }},
+        {"calibration download",
+            [](TransferRig& rig) {
+                rig.link.takeVersion(4, 6); // as a connect has left it
+                rig.answer = rig.dir / "read.bin";
+                rig.transfers.btnDownloadCalClick();
+                rig.finish();
+            }},
+        {"upload", finishedUpload},
+        {"log load",
+            [](TransferRig& rig) {
+                LoadResult loaded;
+                loaded.calibrationComplete = true;
+                ASSERT_TRUE(AdoptLoadedCalibration(loaded, rig.calibration));
+            }},
+        {"dropped log",
+            [](TransferRig& rig) {
+                LoadResult loaded;
+                loaded.calibrationComplete = true;
+                ASSERT_TRUE(AdoptDroppedCalibration(loaded, rig.calibration));
+            }},
+        {"log without a calibration",
+            [](TransferRig& rig) { (void)AdoptLoadedCalibration({}, rig.calibration); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TransferRig rig;
+        MarkSome(rig.calibration);
+        row.replace(rig);
+        EXPECT_EQ(rig.calibration.unconfirmed.image.count(), 0u);
+        EXPECT_EQ(rig.calibration.unconfirmed.params.count(), 0u);
+        EXPECT_FALSE(rig.calibration.unconfirmed.memory);
+    }
+}
+
+// An upload that did not read back whole marks what the logger may not hold: the image from
+// where the last pass stopped, and the parameters when they did not come back.
+TEST(TuneTransfers, AnUploadThatDidNotEndMarksWhatDidNotReadBackEqual)
+{
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled by Review" : "every read-back corrupted");
+        SimOptions options;
+        options.badReadback = !cancelled;
+        TransferRig rig(options);
+        WriteAll(rig.dir / "cal.bin", OtherCalibration());
+        rig.answer = rig.dir / "cal.bin";
+        rig.transfers.btnUploadCalClick();
+        for (int i = 0; cancelled && i < 2000 && (rig.progress.empty() || rig.progress.back() < 50);
+             ++i)
+            rig.tick();
+        if (cancelled)
+            rig.hooks.onReview();
+        rig.finish();
+        const auto& marks = rig.calibration.unconfirmed;
+        const auto& image = rig.simImage();
+        for (int a = 0; a < kCalImageSize; ++a) {
+            const bool held = image[static_cast<std::size_t>(a)]
+                == rig.calibration.calBlock[static_cast<std::size_t>(a)];
+            if (!held) {
+                ASSERT_TRUE(marks.image.test(static_cast<std::size_t>(a))) << a;
+            }
+        }
+        EXPECT_GT(marks.image.count(), 0u);
+        EXPECT_LT(
+            marks.image.count(), static_cast<std::size_t>(kCalImageSize) + (cancelled ? 0 : 1));
+        EXPECT_EQ(marks.params.count(), static_cast<std::size_t>(kParamBlockSize));
+    }
 }
 
 } // namespace

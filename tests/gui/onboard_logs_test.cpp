@@ -1,6 +1,6 @@
 // The config page's log memory group on the whole console over the in-process simulated logger
 // with virtual time: the download moves the bar with every chunk while the window keeps
-// painting, and Reset asks first.
+// painting, and Reset reads the directory, then asks.
 #include "console_rig.h"
 
 #include "link/log_directory.h"
@@ -107,9 +107,15 @@ private slots:
         LogsOnConsole c;
         const auto& counters = c.rig.port.logger().counters();
         for (const bool yes : {false, true}) {
-            c.group.resetButton()->click(); // returns at once: the box is opened, not run
-            auto* box = c.rig.window.findChild<QMessageBox*>(QStringLiteral("ResetLogsConfirm"));
-            QVERIFY(box != nullptr);
+            c.group.resetButton()->click(); // returns at once: the directory is read first
+            QVERIFY(c.rig.window.findChild<QMessageBox*>(QStringLiteral("ResetLogsConfirm"))
+                == nullptr);
+            QMessageBox* box = nullptr;
+            for (int i = 0; i < 100 && box == nullptr; ++i) {
+                c.step();
+                box = c.rig.window.findChild<QMessageBox*>(QStringLiteral("ResetLogsConfirm"));
+            }
+            QVERIFY(box != nullptr); // the box is opened, not run
             QCOMPARE(box->windowModality(), Qt::WindowModal);
             QTRY_VERIFY(box->isVisible());
             c.step(); // polling goes on while the box is up

@@ -45,6 +45,7 @@ public:
     void showLogStatus(const std::string& text) override { status = text; }
     void showProgress(int, int) override { }
     void hideProgress() override { }
+    void confirmReset(std::function<void(bool)>) override { }
     std::string status;
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "link/block_read_job.h"
+#include "link/cal_read_job.h"
+#include "link/identify_job.h"
+#include "link/job_chain.h"
+#include "link/log_directory_job.h"
+#include "link/log_download_job.h"
+#include "link/serial_number_read.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace th {
+
+// What the console knows of the logger: its version (0 before any logger answered) and its
+// serial number.
+struct LoggerIdentity {
+    float version = 0.0f;
+    std::uint16_t serial = 0;
+    [[nodiscard]] bool known() const { return version != 0.0f; }
+};
+
+// The whole "Download Logs" as one job, for the console and the command-line tool alike: the
+// identify and the serial number when the logger is not yet known, the directory, the
+// calibration when wanted (only from firmware that carries one), then the memory in chunks.
+// A memory without blocks ends done after the directory. Progress is the chunks'.
+class LogMemoryDownloadJob final : public JobChain {
+public:
+    enum class Phase { Identify, SerialNumber, Directory, Calibration, Chunks };
+    static constexpr float kSerialNumberVersion = 4.0f;
+
+    LogMemoryDownloadJob(LoggerIdentity known, bool calibrationWanted);
+
+    [[nodiscard]] int processed() const override;
+    [[nodiscard]] int total() const override;
+
+    [[nodiscard]] Phase phase() const { return phase_; }
+    // The identity the header carries: as known at the start, or as the logger gave it now.
+    [[nodiscard]] const LoggerIdentity& identity() const { return identity_; }
+    // Whether this job asked the logger who it is.
+    [[nodiscard]] bool identifiedNow() const { return !known_; }
+    [[nodiscard]] bool directoryRead() const { return directoryRead_; }
+    [[nodiscard]] LogDirectory directory() const { return directory_.directory(); }
+    // The calibration block (8192 bytes, zeros unless the read came whole).
+    [[nodiscard]] std::span<const std::uint8_t> calibration() const { return calibration_; }
+    [[nodiscard]] bool withCalibration() const { return withCalibration_; }
+    // A calibration was wanted but the firmware carries none.
+    [[nodiscard]] bool versionMismatch() const { return versionMismatch_; }
+    // The calibration was read but did not come whole.
+    [[nodiscard]] bool calibrationFailed() const { return calibrationFailed_; }
+    [[nodiscard]] bool chunksStarted() const { return download_.has_value(); }
+    [[nodiscard]] std::span<const std::uint8_t> received() const;
+
+private:
+    Job* first() override;
+    Job* next(JobResult result) override;
+    Job* afterIdentify(JobResult result);
+    Job* afterDirectory(JobResult result);
+    Job* calibrationOrChunks();
+    Job* chunks();
+
+    const bool known_;
+    const bool calibrationWanted_;
+    LoggerIdentity identity_;
+    Phase phase_ = Phase::Identify;
+    IdentifyJob identify_;
+    SerialReply serialReply_{};
+    BlockReadJob serial_ = SerialNumberJob(serialReply_);
+    LogDirectoryJob directory_;
+    bool directoryRead_ = false;
+    std::vector<std::uint8_t> calibration_;
+    std::optional<CalibrationReadJob> calRead_;
+    bool withCalibration_ = false;
+    bool versionMismatch_ = false;
+    bool calibrationFailed_ = false;
+    std::optional<LogDownloadJob> download_;
+};
+
+} // namespace th
