@@ -159,7 +159,9 @@ void OnboardLogs::finishDownload(JobResult result)
         withCalibration_ ? std::span<const std::uint8_t>(calibration_)
                          : std::span<const std::uint8_t>(),
         downloadJob_->received(), complete};
-    report_ = SaveDownloadedLogs(parts_.folder(), base_, logs);
+    const std::filesystem::path folder = parts_.folder();
+    report_ = SaveDownloadedLogs(folder, base_, logs);
+    view_.downloadSaved(report_, folder);
     for (int i = 0; i < report_.blocksWithoutMarker; ++i)
         parts_.shell.beep();
     // A download the user ended (Review, Exit) is not reported as a problem.

@@ -26,6 +26,11 @@ public:
     // Shows the bar at processed of total.
     virtual void showProgress(int processed, int total) = 0;
     virtual void hideProgress() = 0;
+    // A download's files were written (or failed) in folder.
+    virtual void downloadSaved(
+        const DownloadSaveReport& /*report*/, const std::filesystem::path& /*folder*/)
+    {
+    }
 };
 
 struct OnboardLogsParts {

@@ -1,12 +1,15 @@
 #include "ui/log_memory_group.h"
 
+#include "ui/elided_label.h"
 #include "ui/tab_focus_button.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 
 namespace th {
 
@@ -51,6 +54,32 @@ LogMemoryGroup::LogMemoryGroup(QWidget* parent)
     grid->addWidget(lblLogStatus_, 1, 1);
     grid->addWidget(pbLogDownload_, 1, 2);
     grid->setColumnStretch(2, 1);
+    buildSavedLine(*grid);
+}
+
+// Under the status: where the last download went, with a button beside Reset that opens the
+// folder. Both keep their room while empty or hidden, so a download does not move the page.
+void LogMemoryGroup::buildSavedLine(QGridLayout& grid)
+{
+    savedLine_ = new ElidedLabel(this);
+    savedLine_->setObjectName(QStringLiteral("lblLogSaved"));
+    savedLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    openFolder_ = MakeTabFocusButton(QStringLiteral("Open Folder"), "btnOpenLogFolder", this);
+    QSizePolicy keepRoom = openFolder_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    openFolder_->setSizePolicy(keepRoom);
+    openFolder_->hide();
+    grid.addWidget(openFolder_, 0, 2, Qt::AlignLeft);
+    grid.addWidget(savedLine_, 2, 0, 1, 3);
+    connect(openFolder_, &QPushButton::clicked, this,
+        [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(savedFolder_)); });
+}
+
+void LogMemoryGroup::showSaved(const QString& text, const QString& folder)
+{
+    savedFolder_ = folder;
+    savedLine_->setFullText(text);
+    openFolder_->setVisible(!folder.isEmpty());
 }
 
 bool LogMemoryGroup::eventFilter(QObject* watched, QEvent* event)

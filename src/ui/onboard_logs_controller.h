@@ -26,6 +26,8 @@ public:
     void showLogStatus(const std::string& text) override;
     void showProgress(int processed, int total) override;
     void hideProgress() override;
+    void downloadSaved(
+        const DownloadSaveReport& report, const std::filesystem::path& folder) override;
 
 private:
     QWidget& window_;
