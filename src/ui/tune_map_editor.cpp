@@ -244,8 +244,7 @@ void MapEditor::fitCellsToFont()
 {
     const QFontMetrics metrics = fontMetrics();
     // Room for the widest value with the narrow margins and the grid line.
-    const int column
-        = std::max(kColumnWidth, WidestCellText(metrics) + 2 * kTightMargin + kCellPadding);
+    const int column = std::max(kColumnWidth, WidestCellText(metrics) + kCellPadding);
     const int row = std::max(kRowHeight, metrics.height() + kCellPadding);
     const int labelRow = std::max(kLabelRowHeight, metrics.height() + kLabelPadding);
     verticalHeader()->setFixedWidth(kLabelColumnWidth);
