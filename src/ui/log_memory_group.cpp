@@ -57,8 +57,8 @@ LogMemoryGroup::LogMemoryGroup(QWidget* parent)
     buildSavedLine(*grid);
 }
 
-// Under the status: where the last download went, with a button beside Reset that opens the
-// folder. Both keep their room while empty or hidden, so a download does not move the page.
+// Beside the status: where the last download went, with a button beside Reset that opens the
+// folder. Neither takes room of its own, so the page keeps its size.
 void LogMemoryGroup::buildSavedLine(QGridLayout& grid)
 {
     savedLine_ = new ElidedLabel(this);
@@ -70,7 +70,8 @@ void LogMemoryGroup::buildSavedLine(QGridLayout& grid)
     openFolder_->setSizePolicy(keepRoom);
     openFolder_->hide();
     grid.addWidget(openFolder_, 0, 2, Qt::AlignLeft);
-    grid.addWidget(savedLine_, 2, 0, 1, 3);
+    // In the progress bar's place, which is empty once a download is over.
+    grid.addWidget(savedLine_, 1, 2);
     connect(openFolder_, &QPushButton::clicked, this,
         [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(savedFolder_)); });
 }
@@ -79,6 +80,7 @@ void LogMemoryGroup::showSaved(const QString& text, const QString& folder)
 {
     savedFolder_ = folder;
     savedLine_->setFullText(text);
+    savedLine_->show();
     openFolder_->setVisible(!folder.isEmpty());
 }
 
@@ -102,8 +104,10 @@ void LogMemoryGroup::showProgress(int processed, int total)
     if (pbLogDownload_->maximum() != total)
         pbLogDownload_->setRange(0, total);
     pbLogDownload_->setValue(processed);
-    if (pbLogDownload_->isHidden())
+    if (pbLogDownload_->isHidden()) {
+        savedLine_->hide();
         pbLogDownload_->show();
+    }
 }
 
 void LogMemoryGroup::hideProgress()
