@@ -117,4 +117,20 @@ std::string DownloadProblemText(const DownloadSaveReport& report, bool complete)
     return text;
 }
 
+std::filesystem::path WholeFolderPath(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(folder, error);
+    return (error ? folder : whole).lexically_normal();
+}
+
+// Names the folder in full: a console started from a desktop menu saves where its user never
+// chose.
+std::string DownloadSavedText(const DownloadSaveReport& report, const std::filesystem::path& folder)
+{
+    const std::size_t count = report.saved.size();
+    const std::string logs = count == 1 ? " log" : " logs";
+    return "Saved " + std::to_string(count) + logs + " in " + WholeFolderPath(folder).string();
+}
+
 } // namespace th

@@ -68,4 +68,11 @@ void ComposeDownloadHeader(LogHeader& header, std::string_view comment, bool cal
 // written. Empty when there is nothing to tell.
 [[nodiscard]] std::string DownloadProblemText(const DownloadSaveReport& report, bool complete);
 
+// The folder from the root, without "." or ".." steps.
+[[nodiscard]] std::filesystem::path WholeFolderPath(const std::filesystem::path& folder);
+
+// For the status line after a download: how many logs were saved, and the folder in full.
+[[nodiscard]] std::string DownloadSavedText(
+    const DownloadSaveReport& report, const std::filesystem::path& folder);
+
 } // namespace th

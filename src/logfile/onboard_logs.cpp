@@ -183,20 +183,23 @@ void OnboardLogs::saveDownload(JobResult result)
     const auto memory = job.received();
     const auto calibration
         = job.withCalibration() ? job.calibration() : std::span<const std::uint8_t>();
-    DownloadToSave download{parts_.folder(), base_, {header.begin(), header.end()},
+    const std::filesystem::path folder = parts_.folder();
+    DownloadToSave download{folder, base_, {header.begin(), header.end()},
         {calibration.begin(), calibration.end()}, {memory.begin(), memory.end()}, complete};
     // A download the user ended (Review, Exit) is not reported as a problem.
     const bool reportAll = complete || result == JobResult::Cancelled;
     work_ = Work::Saving;
-    parts_.saveDownload(std::move(download), [this, reportAll](DownloadSaveReport report) {
-        downloadSaved(std::move(report), reportAll);
+    parts_.saveDownload(std::move(download), [this, reportAll, folder](DownloadSaveReport report) {
+        downloadSaved(std::move(report), reportAll, folder);
     });
 }
 
-void OnboardLogs::downloadSaved(DownloadSaveReport report, bool reportAll)
+void OnboardLogs::downloadSaved(
+    DownloadSaveReport report, bool reportAll, const std::filesystem::path& folder)
 {
     work_ = Work::None;
     report_ = std::move(report);
+    view_.downloadSaved(report_, folder);
     for (int i = 0; i < report_.blocksWithoutMarker; ++i)
         parts_.shell.beep();
     const std::string problem = DownloadProblemText(report_, reportAll);

@@ -28,6 +28,11 @@ public:
     // Asks whether to erase the stored logs (the directory holds some); answer hears the
     // user's choice once, later, without an event loop of its own.
     virtual void confirmReset(std::function<void(bool erase)> answer) = 0;
+    // A download's files were written (or failed) in folder.
+    virtual void downloadSaved(
+        const DownloadSaveReport& /*report*/, const std::filesystem::path& /*folder*/)
+    {
+    }
 };
 
 // Writes a download and hands its report back on the window's thread, later or at once.
@@ -92,7 +97,8 @@ private:
     void finishDownload(JobResult result);
     void saveDownload(JobResult result);
     void resetAnswered(bool erase);
-    void downloadSaved(DownloadSaveReport report, bool reportAll);
+    void downloadSaved(
+        DownloadSaveReport report, bool reportAll, const std::filesystem::path& folder);
 
     OnboardLogsParts parts_;
     OnboardLogsView& view_;

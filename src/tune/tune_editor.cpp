@@ -47,7 +47,8 @@ TuneEditor::TuneEditor(CalibrationState& calibration, TuneWrites& writes, Shell&
 bool TuneEditor::selectPage(TunePage page)
 {
     page_ = page;
-    return IsMapPage(page) && !calibration_.calLoaded;
+    // The tables edit the same image as the maps: with none held, it is read first too.
+    return page != TunePage::Parameters && !calibration_.calLoaded;
 }
 
 TunePageView TuneEditor::pageView() const

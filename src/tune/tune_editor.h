@@ -53,8 +53,8 @@ class TuneEditor {
 public:
     TuneEditor(CalibrationState& calibration, TuneWrites& writes, Shell& shell);
 
-    // Page selection. True when the page needs the calibration downloaded first (a map page
-    // while none is loaded); the caller runs the download, then shows the page.
+    // Page selection. True when the page needs the calibration downloaded first (a map or the
+    // tables page while none is loaded); the caller runs the download, then shows the page.
     [[nodiscard]] bool selectPage(TunePage page);
     [[nodiscard]] TunePage page() const { return page_; }
     [[nodiscard]] TunePageView pageView() const;

@@ -10,6 +10,7 @@
 #include "ui/log_file_controller.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -92,10 +93,22 @@ void ConsoleApp::offerLeftRecording()
     offer_->show(*std::exchange(left_, std::nullopt));
 }
 
+// Shown beside the window without taking its keys: F8, Space and Esc still work the logger
+// while the notice stays up to be read.
 void ConsoleApp::tellKeptRecording()
 {
-    if (const auto notice = core_->exitRecovery.TakeNotice())
-        shell_.messageBox(*notice, std::string(kRecoveryTitle));
+    const auto notice = core_->exitRecovery.TakeNotice();
+    if (!notice)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information,
+        QString::fromUtf8(kRecoveryTitle.data(), qsizetype(kRecoveryTitle.size())),
+        QString::fromStdString(*notice), QMessageBox::Ok, &window_);
+    box->setObjectName(QStringLiteral("RecordingKept"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    window_.activateWindow();
 }
 
 } // namespace th

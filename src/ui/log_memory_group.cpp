@@ -1,12 +1,15 @@
 #include "ui/log_memory_group.h"
 
+#include "ui/elided_label.h"
 #include "ui/tab_focus_button.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 
 namespace th {
 
@@ -51,6 +54,34 @@ LogMemoryGroup::LogMemoryGroup(QWidget* parent)
     grid->addWidget(lblLogStatus_, 1, 1);
     grid->addWidget(pbLogDownload_, 1, 2);
     grid->setColumnStretch(2, 1);
+    buildSavedLine(*grid);
+}
+
+// Beside the status: where the last download went, with a button beside Reset that opens the
+// folder. Neither takes room of its own, so the page keeps its size.
+void LogMemoryGroup::buildSavedLine(QGridLayout& grid)
+{
+    savedLine_ = new ElidedLabel(this);
+    savedLine_->setObjectName(QStringLiteral("lblLogSaved"));
+    savedLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    openFolder_ = MakeTabFocusButton(QStringLiteral("Open Folder"), "btnOpenLogFolder", this);
+    QSizePolicy keepRoom = openFolder_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    openFolder_->setSizePolicy(keepRoom);
+    openFolder_->hide();
+    grid.addWidget(openFolder_, 0, 2, Qt::AlignLeft);
+    // In the progress bar's place, which is empty once a download is over.
+    grid.addWidget(savedLine_, 1, 2);
+    connect(openFolder_, &QPushButton::clicked, this,
+        [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(savedFolder_)); });
+}
+
+void LogMemoryGroup::showSaved(const QString& text, const QString& folder)
+{
+    savedFolder_ = folder;
+    savedLine_->setFullText(text);
+    savedLine_->show();
+    openFolder_->setVisible(!folder.isEmpty());
 }
 
 bool LogMemoryGroup::eventFilter(QObject* watched, QEvent* event)
@@ -73,8 +104,10 @@ void LogMemoryGroup::showProgress(int processed, int total)
     if (pbLogDownload_->maximum() != total)
         pbLogDownload_->setRange(0, total);
     pbLogDownload_->setValue(processed);
-    if (pbLogDownload_->isHidden())
+    if (pbLogDownload_->isHidden()) {
+        savedLine_->hide();
         pbLogDownload_->show();
+    }
 }
 
 void LogMemoryGroup::hideProgress()

@@ -59,6 +59,16 @@ void OnboardLogsController::showProgress(int processed, int total)
     group_.showProgress(processed, total);
 }
 
+void OnboardLogsController::downloadSaved(
+    const DownloadSaveReport& report, const std::filesystem::path& folder)
+{
+    // The folder is offered once something is in it.
+    const QString where = report.saved.empty()
+        ? QString()
+        : QString::fromStdString(WholeFolderPath(folder).string());
+    group_.showSaved(QString::fromStdString(DownloadSavedText(report, folder)), where);
+}
+
 void OnboardLogsController::hideProgress()
 {
     group_.hideProgress();

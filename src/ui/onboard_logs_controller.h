@@ -28,6 +28,8 @@ public:
     void showProgress(int processed, int total) override;
     void hideProgress() override;
     void confirmReset(std::function<void(bool erase)> answer) override;
+    void downloadSaved(
+        const DownloadSaveReport& report, const std::filesystem::path& folder) override;
 
 private:
     QWidget& window_;

@@ -1,5 +1,6 @@
 #include "ui/tune_map_editor.h"
 
+#include "tune/cal_layout.h"
 #include "ui/tune_grid_models.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@ constexpr int kMarkerPen = 4;
 // Room around a cell's and a label's text: their usual sizes leave at least this much.
 constexpr int kCellPadding = 4;
 constexpr int kLabelPadding = 6;
+// A cell's text keeps at least this much from the grid lines where the style's own margins
+// would leave too little room for it.
+constexpr int kTightMargin = 1;
 
 std::optional<MapKey> EndingKey(int key)
 {
@@ -48,6 +52,20 @@ QColor TextColour(const QStyleOptionViewItem& item)
         group = QPalette::Inactive;
     return item.palette.color(group,
         item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+}
+
+// The widest text any cell of any map can show (VE's 127.5 in most fonts).
+int WidestCellText(const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const CalMapInfo& map : kCalMaps) {
+        for (int byte = 0; byte <= 255; ++byte) {
+            const QString text
+                = QString::fromStdString(MapCellText(static_cast<std::uint8_t>(byte), map));
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+    }
+    return widest;
 }
 
 } // namespace
@@ -99,9 +117,14 @@ void TuneCellDelegate::paint(
     bare.text.clear();
     bare.features &= ~QStyleOptionViewItem::HasDisplay;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget)
-                               .adjusted(margin, 0, -margin, 0);
-    if (!texts_.layOut(item, textRect, index.row() * kMapSize + index.column())) {
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget);
+    // The usual 40-pixel cell is narrower than the style's margins and 127.5 together: such a
+    // value is drawn closer to the grid lines; the others stay as the style draws them.
+    const int used
+        = textWidth(item.font, item.text) > area.width() - 2 * margin ? kTightMargin : margin;
+    const QRect textRect = area.adjusted(used, 0, -used, 0);
+    const int cell = index.row() * kMapSize + index.column();
+    if (!texts_.layOut(item, textRect, cell)) {
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
         return;
     }
@@ -109,8 +132,21 @@ void TuneCellDelegate::paint(
     painter->save();
     painter->setClipRect(item.rect);
     painter->setPen(TextColour(item));
-    texts_.draw(*painter, textRect, index.row() * kMapSize + index.column());
+    texts_.draw(*painter, textRect, cell);
     painter->restore();
+}
+
+int TuneCellDelegate::textWidth(const QFont& font, const QString& text) const
+{
+    // A map holds few distinct values: each is measured once per font.
+    if (widthsFont_ != font) {
+        widthsFont_ = font;
+        widths_.clear();
+    }
+    auto known = widths_.constFind(text);
+    if (known == widths_.constEnd())
+        known = widths_.insert(text, QFontMetrics(font).horizontalAdvance(text));
+    return *known;
 }
 
 bool TuneCellDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -207,8 +243,8 @@ MapEditor::MapEditor(QWidget* parent)
 void MapEditor::fitCellsToFont()
 {
     const QFontMetrics metrics = fontMetrics();
-    const int column
-        = std::max(kColumnWidth, metrics.horizontalAdvance(QStringLiteral("100.0")) + kCellPadding);
+    // Room for the widest value with the narrow margins and the grid line.
+    const int column = std::max(kColumnWidth, WidestCellText(metrics) + kCellPadding);
     const int row = std::max(kRowHeight, metrics.height() + kCellPadding);
     const int labelRow = std::max(kLabelRowHeight, metrics.height() + kLabelPadding);
     verticalHeader()->setFixedWidth(kLabelColumnWidth);

@@ -4,6 +4,7 @@
 #include "tune/tune_editor.h"
 #include "ui/map_cell_texts.h"
 
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTransform>
@@ -37,8 +38,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    [[nodiscard]] int textWidth(const QFont& font, const QString& text) const;
+
     Grid grid_;
     mutable MapCellTexts texts_;
+    mutable QFont widthsFont_;
+    mutable QHash<QString, int> widths_;
 };
 
 // The live marker over the map editor: an ellipse outline around the operating point. Moving

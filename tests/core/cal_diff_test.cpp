@@ -123,5 +123,60 @@ TEST(CalListing, ShowsMapsBottomRowFirstTablesAndParameters)
     EXPECT_EQ(lines.size(), std::size_t(3 * 20 + 13 * 4 + 35));
 }
 
+// Where each value of a line ends (the column after its last character).
+std::vector<std::size_t> ValueEnds(const std::string& line, std::size_t from)
+{
+    std::vector<std::size_t> ends;
+    for (std::size_t i = from; i < line.size(); ++i)
+        if (line[i] != ' ' && (i + 1 == line.size() || line[i + 1] == ' '))
+            ends.push_back(i + 1);
+    return ends;
+}
+
+// Every value of every map and table row stands apart and right under its column label, with
+// every byte 0 (where the temperature tables read -100.00) and with every byte 255.
+TEST(CalListing, KeepsEveryValueApartAndUnderItsLabel)
+{
+    for (const std::uint8_t fill : {std::uint8_t(0), std::uint8_t(255)}) {
+        Block block{};
+        block.fill(fill);
+        std::ostringstream out;
+        WriteCalListing(out, CalViewOf(block));
+        std::istringstream in(out.str());
+        std::vector<std::string> section;
+        int checked = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Parameters", 0) == 0)
+                break;
+            if (!line.empty()) {
+                section.push_back(line);
+                continue;
+            }
+            ASSERT_GE(section.size(), 3u);
+            const bool table = section.size() == 3;
+            // A table's label line starts with its header, a map's with blanks.
+            const std::size_t from = table ? 10 : 0;
+            const auto labels = ValueEnds(section[1], from);
+            ASSERT_EQ(labels.size(), 17u) << section[0];
+            for (std::size_t r = 2; r < section.size(); ++r) {
+                auto values = ValueEnds(section[r], from);
+                if (!table)
+                    values.erase(values.begin()); // the row label
+                ASSERT_LE(values.size(), labels.size()) << section[r];
+                EXPECT_GE(values.size(), table ? 1u : 17u) << section[r];
+                for (std::size_t v = 0; v < values.size(); ++v)
+                    EXPECT_EQ(values[v], labels[v]) << int(fill) << ": " << section[r];
+                ++checked;
+            }
+            section.clear();
+        }
+        EXPECT_EQ(checked, 3 * 17 + 13) << int(fill);
+    }
+    Block zero{};
+    std::ostringstream out;
+    WriteCalListing(out, CalViewOf(zero));
+    EXPECT_NE(out.str().find(" -100.00 -100.00"), std::string::npos);
+}
+
 } // namespace
 } // namespace th

@@ -407,5 +407,17 @@ TEST(OnboardLogs, AFolderThatCannotBeWrittenIsReported)
     EXPECT_FALSE(fs::exists(missing));
 }
 
+TEST(OnboardLogs, TheSavedLineSaysHowManyAndTheWholeFolder)
+{
+    DownloadSaveReport report;
+    report.saved = {LogName(1)};
+    EXPECT_EQ(DownloadSavedText(report, "/home/u/logs"), "Saved 1 log in /home/u/logs");
+    report.saved.push_back(LogName(2));
+    report.saved.push_back(LogName(3));
+    EXPECT_EQ(DownloadSavedText(report, "/home/u/logs/../x"), "Saved 3 logs in /home/u/x");
+    const std::string relative = DownloadSavedText({}, "sub");
+    EXPECT_EQ(relative, "Saved 0 logs in " + (fs::current_path() / "sub").string());
+}
+
 } // namespace
 } // namespace th

@@ -340,8 +340,9 @@ TEST(TuneEditorPages, SelectionAndVisibility)
     EXPECT_FALSE(editor.controlsEnabled());
     EXPECT_FALSE(editor.selectPage(TunePage::Parameters));
     EXPECT_TRUE(editor.selectPage(TunePage::Spark)) << "no calibration: download first";
-    EXPECT_FALSE(editor.selectPage(TunePage::Tables));
+    EXPECT_TRUE(editor.selectPage(TunePage::Tables)) << "the tables too";
     calibration.calLoaded = true;
+    EXPECT_FALSE(editor.selectPage(TunePage::Tables));
     EXPECT_TRUE(editor.controlsEnabled());
     EXPECT_FALSE(editor.selectPage(TunePage::TargetAfr));
 

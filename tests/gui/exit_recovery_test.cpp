@@ -45,6 +45,22 @@ void RecordSome(th::ConsoleApp& console, bool review)
         window.reviewButton()->click();
 }
 
+QMessageBox* KeptNotice(th::MainWindow& window)
+{
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("RecordingKept"));
+    return box != nullptr && box->isVisible() ? box : nullptr;
+}
+
+// The key goes where a user's key goes: the widget with the focus in the active window.
+void Press(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr)
+        target = QApplication::activeWindow();
+    QVERIFY(target != nullptr);
+    QTest::keyClick(target, key);
+}
+
 } // namespace
 
 class ExitRecoveryTest : public QObject {
@@ -99,15 +115,50 @@ private slots:
             console.window().show();
             QVERIFY(QTest::qWaitForWindowExposed(&console.window()));
             console.tellKeptRecording();
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = KeptNotice(console.window());
             if (start == 1) {
                 QVERIFY2(box == nullptr, "said once only");
                 continue;
             }
             QVERIFY2(box != nullptr, "the next start says where the recording went");
             QVERIFY2(box->text().contains(kept), qPrintable(box->text()));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Recording kept"));
             box->accept();
         }
+    }
+
+    // The notice holds no key: F8 monitors, Space records and Esc reviews while it stays up.
+    void theKeptRecordingNoticeLeavesTheKeysToTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("recovery"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile notice(QDir(folder).filePath(QStringLiteral("last-recording.txt")));
+        QVERIFY(notice.open(QIODevice::WriteOnly));
+        notice.write("/somewhere/Recording-20260101-120000.dat");
+        notice.close();
+        th::ConsoleApp console({QString(), dir.filePath(QStringLiteral("console.INI")), true});
+        console.core().exitRecovery.SetFolder(folder.toStdString());
+        th::MainWindow& window = console.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        console.tellKeptRecording();
+        QMessageBox* box = KeptNotice(window);
+        QVERIFY(box != nullptr);
+        QVERIFY(box->text().contains(QStringLiteral("Recording-20260101-120000.dat")));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        th::ConsoleCore& core = console.core();
+        Press(Qt::Key_F8);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.linkPanel()->indicator(), th::LinkIndicator::Connected, 8000);
+        QCOMPARE(core.session.mode(), th::OperatingMode::Monitoring);
+        Press(Qt::Key_Space);
+        QCOMPARE(core.session.mode(), th::OperatingMode::Recording);
+        Press(Qt::Key_Escape);
+        QCOMPARE(core.session.mode(), th::OperatingMode::Review);
+        QVERIFY2(box->isVisible(), "the notice stays up to be read");
+        box->accept();
     }
 
     void aFolderThatCannotBeWrittenIsReportedAndTheWindowStillCloses()

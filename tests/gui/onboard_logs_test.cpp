@@ -5,14 +5,17 @@
 
 #include "link/log_directory.h"
 #include "ui/config_page.h"
+#include "ui/elided_label.h"
 #include "ui/log_memory_group.h"
 #include "ui/onboard_logs_controller.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <set>
@@ -45,6 +48,15 @@ struct LogsOnConsole {
         rig.tick();
         QCoreApplication::processEvents();
     }
+};
+
+// Stands in for the desktop's file manager.
+class UrlCatcher final : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
 };
 
 } // namespace
@@ -100,6 +112,25 @@ private slots:
                         .size()
                 == 1);
         QVERIFY(QFile::exists(c.rig.dir.filePath(QStringLiteral("TempLogFileDump.bin"))));
+
+        // Under the status, how many logs went where, in full; Open Folder opens that folder.
+        const QString folder = QDir(c.rig.dir.path()).canonicalPath();
+        QCOMPARE(c.group.savedLabel()->fullText(), QStringLiteral("Saved 3 logs in ") + folder);
+        QCOMPARE(c.group.savedLabel()->accessibleName(), c.group.savedLabel()->fullText());
+        QVERIFY(c.group.openFolderButton()->isVisible());
+        UrlCatcher opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        c.group.openFolderButton()->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        th::guitest::Screenshot(c.rig.window, QStringLiteral("config_page_downloaded"));
+    }
+
+    void theSavedLineStaysEmptyUntilADownload()
+    {
+        LogsOnConsole c;
+        QVERIFY(c.group.savedLabel()->fullText().isEmpty());
+        QVERIFY(c.group.openFolderButton()->isHidden());
     }
 
     void resetAsksFirstWithoutANestedLoop()

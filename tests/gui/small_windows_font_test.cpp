@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -230,6 +231,52 @@ private slots:
             qInfo("%s at 14pt: %dx%d", SmallWindows()[std::size_t(i)].name, sizes[i].width(),
                 sizes[i].height());
             QVERIFY(sizes[i].width() > small[i].width() || sizes[i].height() > small[i].height());
+        }
+    }
+
+    // VE byte 255 shows 127.5, the widest value a map holds: its cells show it whole, not
+    // "12...", at the usual font and at 14 points.
+    void theWidestMapValueIsShownWhole()
+    {
+        const QFont usual = QApplication::font();
+        const auto restore = qScopeGuard([usual] { QApplication::setFont(usual); });
+        for (const int points : {0 /* the usual font */, 14}) {
+            QFont font = usual;
+            if (points > 0)
+                font.setPointSize(points);
+            QApplication::setFont(font);
+            SmallWindowsRig rig;
+            rig.core->calibration.calLoaded = true;
+            std::fill_n(rig.core->calibration.calBlock.begin(), kMapSize * kMapSize, 255);
+            QWidget& window = rig.tuneOn(TunePage::VE);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            MapEditor* map = rig.tune.tuneWindow().mapEditor();
+            const QModelIndex cell = map->model()->index(8, 8);
+            QCOMPARE(cell.data().toString(), QStringLiteral("127.5"));
+            if (points == 0)
+                QCOMPARE(map->columnWidth(8), 40);
+            // The ink of the cell's text spans the whole of "127.5", which "12..." does not.
+            const QRect box = map->visualRect(cell);
+            const QImage shown = map->viewport()->grab(box).toImage();
+            int left = shown.width();
+            int right = -1;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            const int whole = map->fontMetrics().tightBoundingRect(cell.data().toString()).width();
+            const QString where = QStringLiteral("%1 pt: ink %2..%3 in %4 px, text %5 px")
+                                      .arg(points)
+                                      .arg(left)
+                                      .arg(right)
+                                      .arg(box.width())
+                                      .arg(whole);
+            // Light edge pixels of the smoothed glyphs may fall below the threshold.
+            QVERIFY2(right - left + 1 >= whole * 9 / 10, qPrintable(where));
+            guitest::Screenshot(window, QStringLiteral("tune_ve_255_%1pt").arg(points));
         }
     }
 

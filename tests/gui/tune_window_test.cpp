@@ -11,10 +11,12 @@
 #include "ui/tune_window.h"
 #include "widgets/numeric_label.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -249,6 +251,40 @@ private slots:
         const QImage byStyle = map->grab().toImage();
         map->setItemDelegate(map->cellDelegate());
         QCOMPARE(drawn, byStyle);
+    }
+
+    // Chosen with the port open and no calibration held (as after a firmware update), the
+    // Tables page reads the calibration first, as the map pages do, and then shows the
+    // logger's tables.
+    void theTablesPageReadsTheCalibrationFirst()
+    {
+        TuneRig rig;
+        // The read calibration is saved in the working folder: the rig's, for this test.
+        const auto back = qScopeGuard([was = QDir::currentPath()] { QDir::setCurrent(was); });
+        QDir::setCurrent(rig.dir.path());
+        rig.monitor();
+        rig.core->session.ReviewCommand();
+        rig.core->calibration.calLoaded = false;
+        rig.core->calibration.calBlock.fill(0);
+        QCOMPARE(rig.core->link.EnsurePortOpen(), PortResult::Open);
+        rig.tuneWindow.show();
+        const auto& counters = rig.port.logger().counters();
+        const int imageReads = counters.commands[11];
+        const int paramReads = counters.commands[7];
+        QVERIFY(rig.tuneWindow.pageButton(TunePage::Tables)->isEnabled());
+        rig.tuneWindow.pageButton(TunePage::Tables)->click();
+        for (int i = 0; i < 200 && !rig.core->calibration.calLoaded; ++i)
+            rig.tick(1);
+        QVERIFY(rig.core->calibration.calLoaded);
+        QCOMPARE(counters.commands[11], imageReads + 1); // the image
+        QCOMPARE(counters.commands[7], paramReads + 1); // the parameters
+        const auto& image = rig.port.logger().calibrationImage();
+        QTableView* density = rig.tuneWindow.tableGrid(4);
+        QVERIFY(density->isVisible());
+        QCOMPARE(rig.core->calibration.calBlock[1513], image[1513]);
+        QVERIFY(image[1513] != 0);
+        QCOMPARE(density->model()->index(1, 1).data().toString(),
+            QString::number(DecodeCalByte(image[1513], 10), 'f', 2));
     }
 
     // The pages as a tuner sees them while the demo logger runs (pictures saved when asked for);
