@@ -106,7 +106,6 @@ void MapWorkbench::buildActions()
         QStringLiteral("takeCompared"), tr("Take these values"), {}, [this] { takeCompared(); });
     addAction(
         QStringLiteral("stopComparing"), tr("Stop comparing"), {}, [this] { stopComparing(); });
-    map_.setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QAction* MapWorkbench::addAction(const QString& name, const QString& text, const QKeySequence& keys,

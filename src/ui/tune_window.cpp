@@ -18,11 +18,13 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QToolButton>
 
 #include <bit>
 #include <string_view>
@@ -257,6 +259,15 @@ void TfrmTune::buildWorkbench(TuneParts& parts)
     connect(heatMap_, &QCheckBox::toggled, workbench_, &MapWorkbench::setHeatMap);
     connect(workbench_->action(QStringLiteral("heatMap")), &QAction::toggled, heatMap_,
         &QCheckBox::setChecked);
+    // The map itself keeps no context menu: its operations are on their keys and on this button.
+    mapTools_ = new QToolButton(this);
+    mapTools_->setObjectName(QStringLiteral("btnMapTools"));
+    mapTools_->setText(tr("Map tools"));
+    mapTools_->setPopupMode(QToolButton::InstantPopup);
+    mapTools_->setGeometry(480, 8, 85, 25);
+    auto* menu = new QMenu(mapTools_);
+    menu->addActions(map_->actions());
+    mapTools_->setMenu(menu);
     workbenchLine_ = new QLabel(this);
     workbenchLine_->setObjectName(QStringLiteral("lblWorkbench"));
     workbenchLine_->setGeometry(570, 8, 240, 25);
@@ -353,6 +364,7 @@ void TfrmTune::refreshPage()
     scrollBox_->setVisible(view.tableScrollBoxVisible);
     map_->setVisible(view.mapVisible);
     heatMap_->setVisible(view.mapVisible);
+    mapTools_->setVisible(view.mapVisible);
     workbenchLine_->setVisible(view.mapVisible);
     map_->setNumber(view.mapNumber);
     map_->setUpdatesEnabled(false);

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QCheckBox;
+class QToolButton;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] QLabel* unconfirmedLabel() const { return unconfirmed_; }
     [[nodiscard]] MapWorkbench& workbench() const { return *workbench_; }
     [[nodiscard]] QCheckBox* heatMapBox() const { return heatMap_; }
+    [[nodiscard]] QToolButton* mapToolsButton() const { return mapTools_; }
     [[nodiscard]] QLabel* workbenchLine() const { return workbenchLine_; }
 
 public slots:
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<QtFileChooser> chooser_;
     MapWorkbench* workbench_ = nullptr;
     QCheckBox* heatMap_ = nullptr;
+    QToolButton* mapTools_ = nullptr;
     QLabel* workbenchLine_ = nullptr;
 };
 

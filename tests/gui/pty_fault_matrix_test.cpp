@@ -137,6 +137,7 @@ public:
         this->total = total;
     }
     void hideProgress() override { }
+    void confirmReset(std::function<void(bool)>) override { }
     std::string status;
     int processed = 0;
     int total = 0;

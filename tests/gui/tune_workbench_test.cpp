@@ -17,8 +17,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <array>
 
@@ -153,12 +155,15 @@ private slots:
     {
         WorkbenchRig rig;
         rig.monitorOnVe();
-        QCOMPARE(rig.map->contextMenuPolicy(), Qt::ActionsContextMenu);
+        // No context menu on the map: the operations are on their keys and the tools button.
+        QVERIFY(rig.map->contextMenuPolicy() != Qt::ActionsContextMenu);
+        const QList<QAction*> menu = rig.tuneWindow.mapToolsButton()->menu()->actions();
         for (const char* name : {"copy", "copyWithAxes", "paste", "interpolateBoth",
                  "interpolateRows", "interpolateColumns", "smooth", "fill", "add", "multiply",
                  "percent", "undo", "redo", "heatMap", "compare", "takeCompared"}) {
             QAction* action = rig.bench.action(QString::fromLatin1(name));
             QVERIFY2(action != nullptr && rig.map->actions().contains(action), name);
+            QVERIFY2(menu.contains(action), name);
         }
         // A row from 10.0 to 30.0: Ctrl+Shift+I places the three between by the column axis.
         rig.bench.setValueAsker(
