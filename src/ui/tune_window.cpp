@@ -264,7 +264,7 @@ void TfrmTune::buildWorkbench(TuneParts& parts)
     mapTools_->setObjectName(QStringLiteral("btnMapTools"));
     mapTools_->setText(tr("Map tools"));
     mapTools_->setPopupMode(QToolButton::InstantPopup);
-    mapTools_->setGeometry(480, 8, 85, 25);
+    mapTools_->setGeometry(620, 36, 100, 25);
     auto* menu = new QMenu(mapTools_);
     menu->addActions(map_->actions());
     mapTools_->setMenu(menu);

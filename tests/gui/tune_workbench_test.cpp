@@ -165,6 +165,8 @@ private slots:
             QVERIFY2(action != nullptr && rig.map->actions().contains(action), name);
             QVERIFY2(menu.contains(action), name);
         }
+        QVERIFY(rig.tuneWindow.mapToolsButton()->isVisible());
+        Screenshot(rig.tuneWindow, QStringLiteral("tune_map_tools"));
         // A row from 10.0 to 30.0: Ctrl+Shift+I places the three between by the column axis.
         rig.bench.setValueAsker(
             [](const QString&, const QString&, std::function<void(double)> take) { take(10.0); });
