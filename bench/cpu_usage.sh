@@ -144,7 +144,8 @@ measure_inside() {
   echo "monitoring:  $open" >>"$report"
   if [ "$record" -eq 1 ]; then
     local journal_file
-    journal_file=$(find "$data" -name recording-journal.dat 2>/dev/null | head -n 1)
+    # With --no-journal the folder cannot exist, and find fails.
+    journal_file=$(find "$data" -name recording-journal.dat 2>/dev/null | head -n 1) || true
     if [ -n "$journal_file" ]; then
       echo "recording:   journal $journal_file, $(stat -c %s "$journal_file") bytes so far" >>"$report"
     else
