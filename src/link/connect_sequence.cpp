@@ -144,6 +144,13 @@ void Link::takeVersion(std::uint8_t major, std::uint8_t minor)
     state_.versionText = FormatVersionText(state_.loggerVersion);
 }
 
+void Link::takeIdentity(float version, std::uint16_t serial)
+{
+    state_.loggerVersion = version;
+    state_.versionText = FormatVersionText(version);
+    state_.loggerSerial = serial;
+}
+
 void Link::sendCommandPacket(std::uint8_t type, std::uint32_t address, std::uint32_t length)
 {
     const int n = BuildCommand(loopPacket_, type, address, length);

@@ -74,6 +74,8 @@ public:
     [[nodiscard]] bool calibrationReading() const { return connectReading_; }
     // An identify reply taken outside polling (the Tune button): the version and its text.
     void takeVersion(std::uint8_t major, std::uint8_t minor);
+    // A logger a job identified outside polling (the download): its version and serial number.
+    void takeIdentity(float version, std::uint16_t serial);
     // Runs the work now, or once the running exchange has returned (never inside it).
     void whenFree(std::function<void()> work) { portOwner_.whenFree(std::move(work)); }
 

@@ -157,6 +157,11 @@ void OnboardLogs::finishDownload(JobResult result)
 {
     view_.hideProgress();
     const LogMemoryDownloadJob& job = *downloadJob_;
+    // A logger the download identified is the link's too, so a later save names it; only once
+    // the serial number read has ended (a version before it has none to read).
+    using Phase = LogMemoryDownloadJob::Phase;
+    if (job.identifiedNow() && job.phase() != Phase::Identify && job.phase() != Phase::SerialNumber)
+        parts_.link.takeIdentity(job.identity().version, job.identity().serial);
     if (!job.directoryRead()) {
         showRead(result, false, {});
         if (result == JobResult::Failed)

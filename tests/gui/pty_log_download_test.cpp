@@ -1,6 +1,7 @@
 // The log download over a real pseudo-terminal: the simulator tool on one side; on the other
-// tallyhawk-log's plain loop, then the console's download on its link and real timer after a
-// connect. Both write the same files, header and calibration block included.
+// tallyhawk-log's plain loop, then the console's download on its link and real timer, once
+// after a connect and once with no logger connected before (the download identifies it). All
+// write the same files, header and calibration block included.
 #include "core/quiet_view.h"
 
 #include "base/calibration_state.h"
@@ -119,7 +120,26 @@ private slots:
         QCOMPARE(written.count(QLatin1Char('\n')), 5); // the directory (two lines), three files
         QCOMPARE(Listing(byTool.path()).size(), 4);
 
-        QTemporaryDir byConsole;
+        for (const bool connectFirst : {true, false}) {
+            QTemporaryDir byConsole;
+            ConsoleDownload(device, ini, connectFirst, byConsole.path());
+            if (QTest::currentTestFailed())
+                return;
+            CompareFolders(byConsole.path(), byTool.path());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(30000));
+    }
+
+private:
+    // The console's download on its own link and real timer, into folder: after a connect, or
+    // with no logger known before (the download identifies it, and the link keeps who it is).
+    static void ConsoleDownload(
+        const QString& device, const QString& ini, bool connectFirst, const QString& folder)
+    {
+        th::Settings settings;
         th::QtClock clock;
         th::QtEventPump pump;
         th::PosixSerialPort port(clock, pump);
@@ -134,31 +154,40 @@ private slots:
         hooks.link = &link;
         th::LogFileState files;
         SilentView view;
-        th::OnboardLogs logs(
-            {link, shell, settings, files, [&hooks] { return hooks.mode(); }, [] { return true; },
-                [&byConsole] { return byConsole.path().toStdString(); }},
+        th::OnboardLogs logs({link, shell, settings, files, [&hooks] { return hooks.mode(); },
+                                 [] { return true; }, [&folder] { return folder.toStdString(); }},
             view);
-        QVERIFY(link.OpenLoggerPort() != 0);
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
         tick.start(th::SetFrameRate(18));
-        QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 60000);
-        QCOMPARE(link.state().loggerSerial, 40000);
+        if (connectFirst) {
+            QVERIFY(link.OpenLoggerPort() != 0);
+            QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 60000);
+            QCOMPARE(link.state().loggerSerial, 40000);
+        } else {
+            hooks.reviewCommand();
+            QCOMPARE(link.state().loggerVersion, 0.0f);
+        }
         logs.btnDownloadLogsClick();
         QTRY_VERIFY_WITH_TIMEOUT(!logs.working(), 60000);
         tick.stop();
         QCOMPARE(view.status, std::string("150 frames, 3 logs"));
+        // A save afterwards names the logger the download identified.
+        QCOMPARE(link.state().loggerSerial, 40000);
+        QVERIFY(link.state().loggerVersion > 0.0f);
+    }
 
-        QCOMPARE(Listing(byConsole.path()), Listing(byTool.path()));
-        for (const QString& name : Listing(byTool.path())) {
-            const QByteArray fromTool = Contents(byTool.path() + QLatin1Char('/') + name);
-            QVERIFY2(
-                Contents(byConsole.path() + QLatin1Char('/') + name) == fromTool, qPrintable(name));
+    static void CompareFolders(const QString& byConsole, const QString& byTool)
+    {
+        QCOMPARE(Listing(byConsole), Listing(byTool));
+        for (const QString& name : Listing(byTool)) {
+            const QByteArray fromTool = Contents(byTool + QLatin1Char('/') + name);
+            QVERIFY2(Contents(byConsole + QLatin1Char('/') + name) == fromTool, qPrintable(name));
             if (!name.endsWith(QStringLiteral(".dat")))
                 continue;
-            // The connected logger's serial number, the settings' analog configuration and
-            // the calibration block, as the console writes them.
+            // The logger's serial number, the settings' analog configuration and the
+            // calibration block, as the console writes them.
             th::LogHeader header;
             std::copy_n(fromTool.constData(), th::kLogHeaderSize, header.Bytes().data());
             QVERIFY(header.SerialFlag());
@@ -172,8 +201,6 @@ private slots:
             QVERIFY(bytes > th::kLogHeaderSize + th::kCalBlockSize);
             QCOMPARE((bytes - th::kLogHeaderSize - th::kCalBlockSize) % 128, std::size_t{0});
         }
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(30000));
     }
 };
 
