@@ -138,6 +138,7 @@ void Link::closePort()
 {
     port_.nextGeneration();
     port_.close();
+    port_.noteClosed();
     CancelJob();
     // A command still waiting for a frame will never go out: its asker hears it was refused.
     PendingCommand::Item dropped;

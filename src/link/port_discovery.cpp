@@ -83,13 +83,16 @@ bool IsLoggerCandidate(const SerialDevice& device)
 
 int OpenLoggerPort(SerialPort& port, CommSettings& comm)
 {
-    // A device closed just now gets a moment before it is opened again; the window goes on
-    // meanwhile. One that was not open needs none.
+    // A device closed just now (here, or by a Review a moment ago) gets a moment before it is
+    // opened again, so the tail of the logger's last reply is not taken for an answer; the window
+    // goes on meanwhile. One not closed lately needs none.
     if (port.isOpen()) {
         port.close();
-        if (!PumpedWait(port, kCloseSettleMs))
-            return 0; // a Review meanwhile
+        port.noteClosed();
     }
+    if (const std::uint32_t left = port.settleLeftMs(kCloseSettleMs); left > 0)
+        if (!PumpedWait(port, static_cast<int>(left)))
+            return 0; // a Review meanwhile
     return comm.autoPort ? OpenAutomatic(port, comm) : OpenManual(port, comm);
 }
 

@@ -66,6 +66,20 @@ public:
     Clock& clock() { return clock_; }
     EventPump& eventPump() { return pump_; }
 
+    // The owner closed the port now. A logger may still be sending the tail of its last reply
+    // then: the device is not opened and asked again until settleMs have passed since.
+    void noteClosed()
+    {
+        closedAtMs_ = clock_.nowMs();
+        closed_ = true;
+    }
+    // What is left of settleMs since the owner last closed the port; 0 when never closed.
+    [[nodiscard]] std::uint32_t settleLeftMs(std::uint32_t settleMs)
+    {
+        const std::uint32_t passed = clock_.nowMs() - closedAtMs_;
+        return closed_ && passed < settleMs ? settleMs - passed : 0;
+    }
+
 protected:
     // Takes at most n of the bytes already waiting, without blocking.
     virtual int readAvailable(std::uint8_t* buffer, int n) = 0;
@@ -75,6 +89,8 @@ private:
     EventPump& pump_;
     int portNumber_ = 1;
     std::uint32_t generation_ = 0;
+    std::uint32_t closedAtMs_ = 0;
+    bool closed_ = false;
 };
 
 } // namespace th

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace th {
 namespace {
 
@@ -45,6 +47,34 @@ TEST(PortDiscovery, ChoosesTheFirstCandidateThatAnswers)
     EXPECT_GE(rig.clock.nowMs(), 500u) << "the silent probe";
     EXPECT_LT(rig.clock.nowMs(), 100u + 500u) << "no settle: no port was open";
     EXPECT_EQ(rig.port.reloads, 1) << "no device described as the logger: list reloaded first";
+}
+
+// A Review closes the port while the logger may still send the tail of its last frame: a job
+// started a moment later must not take that tail for the probe's answer.
+TEST(PortDiscovery, APortClosedAMomentAgoSettlesBeforeItOpensAgain)
+{
+    // How long the search takes, the port closed sinceCloseMs before it starts (none: never).
+    const auto searchMs = [](std::optional<std::uint32_t> sinceCloseMs) {
+        DiscoveryRig rig;
+        rig.port.devices = {Ftdi(4)};
+        rig.answerOn({4});
+        rig.clock.advance(1000);
+        if (sinceCloseMs) {
+            rig.port.noteClosed();
+            rig.clock.advance(*sinceCloseMs);
+        }
+        const std::uint32_t start = rig.clock.nowMs();
+        EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 5);
+        return rig.clock.nowMs() - start;
+    };
+    const std::uint32_t search = searchMs(std::nullopt);
+    struct Case {
+        std::uint32_t sinceCloseMs;
+        std::uint32_t settleMs;
+    };
+    for (const Case c : {Case{0, 100}, Case{40, 60}, Case{100, 0}, Case{5000, 0}})
+        EXPECT_EQ(searchMs(c.sinceCloseMs) - search, c.settleMs)
+            << "closed " << c.sinceCloseMs << " ms before";
 }
 
 TEST(PortDiscovery, CandidatesAreTheLoggerAndFtdiAdapters)
