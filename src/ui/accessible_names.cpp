@@ -33,8 +33,41 @@ QString AccessibleName(QWidget& widget)
     return face != nullptr ? face->text(QAccessible::Name).trimmed() : QString();
 }
 
-// The label just before the widget in its layout: the cell to its left in a grid, the item
-// before it in a row or column.
+QString LabelText(const QLayoutItem* item)
+{
+    const auto* label = item != nullptr ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+    return label != nullptr ? Plain(label->text()) : QString();
+}
+
+// A column's caption as it reads after a row's: "Smoothing" under "Wideband Input" is
+// "Wideband Input smoothing"; a word in capitals (TPS) stays as it is.
+QString AfterRowCaption(QString header)
+{
+    if (header.size() > 1 && header.at(0).isUpper() && header.at(1).isLower())
+        header[0] = header.at(0).toLower();
+    return header;
+}
+
+// In a grid: the label nearest to the left in the widget's row, followed by the caption at the
+// head of its column when the grid has one (a label in the first row).
+QString GridCaption(const QGridLayout& grid, int index)
+{
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid.getItemPosition(index, &row, &column, &rows, &columns);
+    QString caption;
+    for (int c = column - 1; c >= 0 && caption.isEmpty(); --c)
+        caption = LabelText(grid.itemAtPosition(row, c));
+    const QString header = row > 0 ? LabelText(grid.itemAtPosition(0, column)) : QString();
+    if (caption.isEmpty() || header.isEmpty())
+        return caption.isEmpty() ? header : caption;
+    return caption + QLatin1Char(' ') + AfterRowCaption(header);
+}
+
+// The caption the widget's layout puts before it: see GridCaption, or the label just before it
+// in a row or column.
 QString LabelBefore(const QWidget& widget)
 {
     const QWidget* parent = widget.parentWidget();
@@ -44,23 +77,9 @@ QString LabelBefore(const QWidget& widget)
     const int index = layout->indexOf(&widget);
     if (index < 0)
         return {};
-    QLayoutItem* before = nullptr;
-    if (const auto* grid = qobject_cast<const QGridLayout*>(layout)) {
-        int row = 0;
-        int column = 0;
-        int rows = 0;
-        int columns = 0;
-        grid->getItemPosition(index, &row, &column, &rows, &columns);
-        for (int c = column - 1; c >= 0 && before == nullptr; --c) {
-            QLayoutItem* item = grid->itemAtPosition(row, c);
-            if (item != nullptr && qobject_cast<QLabel*>(item->widget()))
-                before = item;
-        }
-    } else if (index > 0) {
-        before = layout->itemAt(index - 1);
-    }
-    const auto* label = before != nullptr ? qobject_cast<QLabel*>(before->widget()) : nullptr;
-    return label != nullptr ? Plain(label->text()) : QString();
+    if (const auto* grid = qobject_cast<const QGridLayout*>(layout))
+        return GridCaption(*grid, index);
+    return index > 0 ? LabelText(layout->itemAt(index - 1)) : QString();
 }
 
 QString BuddyLabel(const QWidget& widget, const QWidget& root)
@@ -83,9 +102,14 @@ QString GroupCaption(const QWidget& widget)
 
 QString NameFor(QWidget& widget, const QWidget& root)
 {
-    for (QString name : {BuddyLabel(widget, root), LabelBefore(widget)}) {
-        if (!name.isEmpty())
+    if (QString name = BuddyLabel(widget, root); !name.isEmpty())
+        return name;
+    // A part of a composite (the box of a read-out) goes by the composite's caption.
+    for (const QWidget* at = &widget; at != nullptr && at != &root; at = at->parentWidget()) {
+        if (QString name = LabelBefore(*at); !name.isEmpty())
             return name;
+        if (qobject_cast<const QGroupBox*>(at->parentWidget()))
+            break;
     }
     // Else what the program calls it, or the part it belongs to.
     QString own;
@@ -93,6 +117,18 @@ QString NameFor(QWidget& widget, const QWidget& root)
         own = at->objectName();
     const QString group = GroupCaption(widget);
     return group.isEmpty() ? own : group + QLatin1Char(' ') + own;
+}
+
+// A button, check box or radio button says what it is, and the painted read-outs name
+// themselves by their captions; an input, a list or a box of values would otherwise be called
+// by what it holds or by its group.
+bool NamedByItsOwnText(const QWidget& widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return !Plain(button->text()).isEmpty();
+    return qobject_cast<const NeedleGauge*>(&widget) || qobject_cast<const StripChart*>(&widget)
+        || qobject_cast<const ValueBox*>(&widget)
+        || qobject_cast<const LinkIndicatorPanel*>(&widget);
 }
 
 } // namespace
@@ -115,8 +151,12 @@ bool IsAccessibleControl(const QWidget& widget)
 void NameUnnamedControls(QWidget& root)
 {
     for (QWidget* widget : root.findChildren<QWidget*>()) {
-        if (IsAccessibleControl(*widget) && AccessibleName(*widget).isEmpty())
-            widget->setAccessibleName(NameFor(*widget, root));
+        if (!IsAccessibleControl(*widget) || !widget->accessibleName().isEmpty())
+            continue;
+        // What Qt would say for it (its current value, its group's title) is no name of its own.
+        if (NamedByItsOwnText(*widget) && !AccessibleName(*widget).isEmpty())
+            continue;
+        widget->setAccessibleName(NameFor(*widget, root));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "ui/qt_text.h"
 #include "widgets/needle_gauge.h"
 
-#include <QAccessible>
 #include <QActionGroup>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -139,21 +138,7 @@ void GaugePage::showFaces()
 {
     for (int n = 1; n <= kGaugeCount; ++n)
         showFace(n);
-    if (QAccessible::isActive())
-        announceValues();
-}
-
-// A screen reader hears of new values once a second at most, not with every frame.
-void GaugePage::announceValues()
-{
-    constexpr qint64 kAnnouncePeriodMs = 1000;
-    if (!isVisible() || (announced_.isValid() && announced_.elapsed() < kAnnouncePeriodMs))
-        return;
-    announced_.start();
-    for (NeedleGauge* gauge : gauges_) {
-        QAccessibleValueChangeEvent event(gauge, gauge->value());
-        QAccessible::updateAccessibility(&event);
-    }
+    // A screen reader hears of new values from the accessible value notifier, once a second.
 }
 
 // The value text with its unit (engine and road speed carry theirs in the caption), and the

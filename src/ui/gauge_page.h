@@ -4,7 +4,6 @@
 #include "widgets/face_text_layout.h"
 #include "widgets/shaped_text.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
@@ -77,7 +76,6 @@ private:
     NeedleGauge* makeGauge(int number);
     void buildMenu();
     void showFace(int number);
-    void announceValues();
     [[nodiscard]] QString accessibleValue(int number) const;
     [[nodiscard]] bool planStale(int number) const;
     void layOutFace(int number);
@@ -93,7 +91,6 @@ private:
     QMenu* PopupMenu1_ = nullptr;
     std::array<FaceTexts, kGaugeCount> shownTexts_;
     std::array<PlannedFace, kGaugeCount> planned_;
-    QElapsedTimer announced_;
 };
 
 } // namespace th

@@ -1,8 +1,10 @@
 #include "ui/main_window.h"
 
+#include "ui/fitted_scroll_area.h"
 #include "ui/help_page.h"
 #include "ui/link_indicator_panel.h"
 #include "ui/side_tab_style.h"
+#include "widgets/accessible_widgets.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -54,10 +56,13 @@ QPushButton* makeButton(const char* text, const char* name, QWidget* parent)
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    // Before any widget tells the accessibility bridge of itself: an interface Qt made by then
+    // would be kept in place of ours.
+    InstallAccessibleWidgets();
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Tallyhawk Console"));
 
-    auto* central = new QWidget(this);
+    auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildTopBar());
@@ -68,7 +73,8 @@ MainWindow::MainWindow(QWidget* parent)
     exitButton_ = makeButton("Exit", "Button1", central);
     bottom->addWidget(exitButton_);
     layout->addLayout(bottom);
-    setCentralWidget(central);
+    scroll_ = new FittedScrollArea(central, this);
+    setCentralWidget(scroll_);
     buildStatusBar();
 
     fitToContents();
@@ -130,18 +136,24 @@ void MainWindow::setPage(int index, QWidget* page)
 bool MainWindow::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::LayoutRequest)
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         fitToContents();
     return handled;
 }
 
 // Not resizable by its border, and of the layout's size at the usual font; a larger system font
-// makes it larger rather than cutting its texts.
+// makes it larger rather than cutting its texts, up to the screen's available area: past that
+// the pages scroll.
 void MainWindow::fitToContents()
 {
-    const QSize size = kClientSize.expandedTo(minimumSizeHint());
-    if (size != minimumSize() || size != maximumSize())
+    if (scroll_ == nullptr)
+        return; // still being built
+    const QSize size = scroll_->fittedWindowSize(
+        kClientSize.expandedTo(minimumSizeHint()), AvailableWindowArea(*this));
+    if (size != minimumSize() || size != maximumSize()) {
         setFixedSize(size);
+        MoveIntoScreen(*this);
+    }
 }
 
 void MainWindow::buildStatusBar()

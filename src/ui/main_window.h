@@ -13,6 +13,7 @@ class QTabWidget;
 
 namespace th {
 
+class FittedScrollArea;
 class HelpPage;
 class LinkIndicatorPanel;
 
@@ -27,6 +28,8 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
 
     QTabWidget* pages() const { return pages_; }
+    // Around everything above the status bar; it scrolls only where the screen is too small.
+    FittedScrollArea* scrollArea() const { return scroll_; }
     // Puts the real page widget in place of the placeholder at index.
     void setPage(int index, QWidget* page);
     HelpPage* helpPage() const { return helpPage_; }
@@ -56,6 +59,7 @@ private:
     void fitToContents();
     void showPanelText(QLabel& panel, const QString& text);
 
+    FittedScrollArea* scroll_ = nullptr;
     QTabWidget* pages_ = nullptr;
     HelpPage* helpPage_ = nullptr;
     QPushButton* reviewButton_ = nullptr;

@@ -26,6 +26,9 @@ TriggerGroup::TriggerGroup(QWidget* parent)
     cbNewDTCTrig_ = new QCheckBox(QStringLiteral("Trouble Code"), this);
     cbNewDTCTrig_->setObjectName(QStringLiteral("cbNewDTCTrig"));
     numRecordTime_ = makeInput("numRecordTime", 1.0, 1000.0, 0);
+    // Each level is named after the check box beside it, which keeps the name itself.
+    numTPSTriggerValue_->setAccessibleName(QStringLiteral("TPS Volts trigger"));
+    numKNRTriggerValue_->setAccessibleName(QStringLiteral("Knock Retard trigger"));
     Label8_ = new QLabel(this);
     Label8_->setObjectName(QStringLiteral("Label8"));
     Label8_->hide();

@@ -5,6 +5,7 @@
 #include "tune/cal_text.h"
 #include "tune/tune_parts.h"
 #include "ui/accessible_names.h"
+#include "ui/fitted_scroll_area.h"
 #include "ui/map_workbench.h"
 #include "ui/placed_layout.h"
 #include "ui/qt_file_chooser.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <bit>
 #include <string_view>
@@ -122,32 +124,39 @@ TfrmTune::TfrmTune(TuneParts& parts, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTune"));
     setWindowTitle(QStringLiteral("TKC Tune Window"));
+    form_ = new QWidget;
+    form_->setObjectName(QStringLiteral("TuneForm"));
     buildTopPanel();
     buildParamInputs();
     buildTables();
     buildMap();
     buildReadouts();
     buildWorkbench(parts);
-    unconfirmed_ = new QLabel(this);
+    unconfirmed_ = new QLabel(form_);
     unconfirmed_->setObjectName(QStringLiteral("lblUnconfirmed"));
     unconfirmed_->setGeometry(20, kReadoutsTop + 56, kWindowWidth - 40, 20);
     unconfirmed_->setStyleSheet(QStringLiteral("color: rgb(160, 60, 0);"));
-    FitPlacedLayout(*this, QSize(kWindowWidth, kWindowHeight));
+    FitPlacedLayout(*form_, QSize(kWindowWidth, kWindowHeight));
+    scroll_ = new FittedScrollArea(form_, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_);
+    fitToScreen();
     NameUnnamedControls(*this);
     reloadTuneWindow();
 }
 
 void TfrmTune::buildTopPanel()
 {
-    upload_ = new QPushButton(QStringLiteral("Upload File"), this);
+    upload_ = new QPushButton(QStringLiteral("Upload File"), form_);
     upload_->setObjectName(QStringLiteral("btnUploadCal"));
     upload_->setToolTip(QStringLiteral("Send calfile to TK"));
     upload_->setGeometry(20, 8, 100, 25);
-    download_ = new QPushButton(QStringLiteral("Dnld/Save File"), this);
+    download_ = new QPushButton(QStringLiteral("Dnld/Save File"), form_);
     download_->setObjectName(QStringLiteral("btnDownloadCal"));
     download_->setToolTip(QStringLiteral("Read cal and save to file"));
     download_->setGeometry(130, 8, 110, 25);
-    progress_ = new QProgressBar(this);
+    progress_ = new QProgressBar(form_);
     progress_->setObjectName(QStringLiteral("pbFileProgress"));
     progress_->setRange(0, 100);
     progress_->setAccessibleName(QStringLiteral("Transfer progress"));
@@ -158,7 +167,7 @@ void TfrmTune::buildTopPanel()
 
     auto* group = new QButtonGroup(this);
     for (const PageButton& def : kPageButtons) {
-        auto* button = new QRadioButton(QString::fromLatin1(def.caption), this);
+        auto* button = new QRadioButton(QString::fromLatin1(def.caption), form_);
         button->setObjectName(QString::fromLatin1(def.name));
         button->setGeometry(def.left, 38, def.width, 22);
         group->addButton(button);
@@ -173,7 +182,7 @@ void TfrmTune::buildParamInputs()
 {
     for (int k = 0; k < kParamCount; ++k) {
         const CalParamInfo& param = CalParams()[static_cast<std::size_t>(k)];
-        auto* input = new TuneParamInput(k, Latin1(TrimmedParamName(param)), this);
+        auto* input = new TuneParamInput(k, Latin1(TrimmedParamName(param)), form_);
         input->setGeometry((k % 3) * kParamColumnStep + kParamLeft,
             (k / 3) * kParamRowStep + kItemsTop, kParamWidth, kParamHeight);
         ReplaceModeEdit* edit = input->edit();
@@ -187,7 +196,7 @@ void TfrmTune::buildParamInputs()
 
 void TfrmTune::buildTables()
 {
-    scrollBox_ = new QScrollArea(this);
+    scrollBox_ = new QScrollArea(form_);
     scrollBox_->setObjectName(QStringLiteral("TableScrollBox"));
     scrollBox_->setGeometry(20, kItemsTop, 790, 370);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -233,7 +242,7 @@ void TfrmTune::buildTables()
 
 void TfrmTune::buildMap()
 {
-    map_ = new MapEditor(this);
+    map_ = new MapEditor(form_);
     map_->move(20, kItemsTop);
     mapModel_ = new MapGridModel(editor_, writes_, map_);
     map_->setModel(mapModel_);
@@ -253,14 +262,14 @@ TfrmTune::~TfrmTune()
 void TfrmTune::buildWorkbench(TuneParts& parts)
 {
     workbench_ = new MapWorkbench(parts, *map_, *mapModel_, *this, *chooser_);
-    heatMap_ = new QCheckBox(tr("Colour by value"), this);
+    heatMap_ = new QCheckBox(tr("Colour by value"), form_);
     heatMap_->setObjectName(QStringLiteral("cbHeatMap"));
     heatMap_->setGeometry(480, 38, 130, 22);
     connect(heatMap_, &QCheckBox::toggled, workbench_, &MapWorkbench::setHeatMap);
     connect(workbench_->action(QStringLiteral("heatMap")), &QAction::toggled, heatMap_,
         &QCheckBox::setChecked);
     // The map itself keeps no context menu: its operations are on their keys and on this button.
-    mapTools_ = new QToolButton(this);
+    mapTools_ = new QToolButton(form_);
     mapTools_->setObjectName(QStringLiteral("btnMapTools"));
     mapTools_->setText(tr("Map tools"));
     mapTools_->setPopupMode(QToolButton::InstantPopup);
@@ -268,7 +277,7 @@ void TfrmTune::buildWorkbench(TuneParts& parts)
     auto* menu = new QMenu(mapTools_);
     menu->addActions(map_->actions());
     mapTools_->setMenu(menu);
-    workbenchLine_ = new QLabel(this);
+    workbenchLine_ = new QLabel(form_);
     workbenchLine_->setObjectName(QStringLiteral("lblWorkbench"));
     workbenchLine_->setGeometry(570, 8, 240, 25);
     connect(workbench_, &MapWorkbench::message, this,
@@ -290,7 +299,7 @@ void TfrmTune::calibrationReplaced()
 void TfrmTune::buildReadouts()
 {
     for (std::size_t i = 0; i < kReadouts.size(); ++i) {
-        auto* label = new NumericLabel(this);
+        auto* label = new NumericLabel(form_);
         label->setObjectName(QString::fromLatin1(kReadouts[i].name));
         label->setCaption(QString::fromLatin1(kReadouts[i].caption));
         label->setColumnWidths(110, 70, 0);
@@ -338,8 +347,20 @@ void TfrmTune::reloadTuneWindow()
     refreshPage();
 }
 
+// The placed form's size, or the screen's available area where that is smaller: the form
+// then scrolls.
+void TfrmTune::fitToScreen()
+{
+    const QSize size = scroll_->fittedWindowSize(form_->size(), AvailableWindowArea(*this));
+    if (size != minimumSize() || size != maximumSize()) {
+        setFixedSize(size);
+        MoveIntoScreen(*this);
+    }
+}
+
 void TfrmTune::showEvent(QShowEvent* event)
 {
+    fitToScreen();
     QWidget::showEvent(event);
     // FormActivate: the blocks may have changed while the window was closed.
     reloadTuneWindow();
@@ -384,7 +405,7 @@ void TfrmTune::loadItems()
 void TfrmTune::enableItems()
 {
     const bool enabled = editor_.controlsEnabled();
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* child : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->setEnabled(enabled);
 }
 

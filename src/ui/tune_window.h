@@ -22,6 +22,7 @@ class QTableView;
 
 namespace th {
 
+class FittedScrollArea;
 class MapEditor;
 class MapGridModel;
 class MapWorkbench;
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] QTableView* tableGrid(int table) const;
     [[nodiscard]] MapEditor* mapEditor() const { return map_; }
     [[nodiscard]] QScrollArea* tableScrollBox() const { return scrollBox_; }
+    // Around the form; it scrolls only where the screen is too small for the window.
+    [[nodiscard]] FittedScrollArea* scrollArea() const { return scroll_; }
     [[nodiscard]] NumericLabel* readout(int i) const;
     [[nodiscard]] QProgressBar* progressBar() const { return progress_; }
     [[nodiscard]] QPushButton* uploadButton() const { return upload_; }
@@ -76,7 +79,8 @@ public slots:
 
 signals:
     void uploadRequested();
-    // From the button (asks for a file), or from a map page chosen with no calibration held.
+    // From the button (asks for a file), or from a map or the tables page chosen with no
+    // calibration held.
     void downloadRequested(bool fromPageSelection);
 
 protected:
@@ -90,6 +94,7 @@ private:
     void buildReadouts();
     void buildWorkbench(TuneParts& parts);
     void refreshPage();
+    void fitToScreen();
     void loadItems();
     void enableItems();
     void showReadouts();
@@ -117,6 +122,8 @@ private:
     std::array<QTableView*, kTableCount> tables_{};
     std::array<TableGridModel*, kTableCount> tableModels_{};
     std::array<NumericLabel*, kReadoutCount> readouts_{};
+    QWidget* form_ = nullptr; // every control, placed in pixels
+    FittedScrollArea* scroll_ = nullptr;
     QScrollArea* scrollBox_ = nullptr;
     MapEditor* map_ = nullptr;
     MapGridModel* mapModel_ = nullptr;

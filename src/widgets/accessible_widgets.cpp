@@ -1,12 +1,16 @@
 #include "widgets/accessible_widgets.h"
 
+#include "widgets/accessible_value_notifier.h"
 #include "widgets/needle_gauge.h"
 #include "widgets/numeric_label.h"
+#include "widgets/read_only_text.h"
 #include "widgets/strip_chart.h"
 #include "widgets/value_box.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QComboBox>
 
 #include <cmath>
 
@@ -19,13 +23,18 @@ QString NameOf(const QWidget* widget)
     return widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName();
 }
 
-class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class GaugeAccessible : public QAccessibleWidget,
+                        public QAccessibleValueInterface,
+                        public ReadOnlyText {
 public:
     explicit GaugeAccessible(NeedleGauge* gauge)
         : QAccessibleWidget(gauge, QAccessible::Dial)
     {
+        AccessibleValueNotifier::instance().watch(gauge);
     }
     [[nodiscard]] NeedleGauge* gauge() const { return static_cast<NeedleGauge*>(widget()); }
+
+    using ReadOnlyText::text;
 
     QString text(QAccessible::Text t) const override
     {
@@ -42,8 +51,12 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+    // What the face shows: the value with its unit and any warning.
+    QString shownText() const override { return gauge()->valueText(); }
     QVariant currentValue() const override { return gauge()->value(); }
     void setCurrentValue(const QVariant&) override { } // a meter, not a control
     QVariant maximumValue() const override { return gauge()->maximum(); }
@@ -51,17 +64,29 @@ public:
     QVariant minimumStepSize() const override { return 0.0; }
 };
 
-class ValueBoxAccessible : public QAccessibleWidget {
+class ValueBoxAccessible : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit ValueBoxAccessible(ValueBox* box)
         : QAccessibleWidget(box, QAccessible::StaticText)
     {
+        AccessibleValueNotifier::instance().watch(box);
+    }
+    using ReadOnlyText::text;
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString shownText() const override
+    {
+        return static_cast<const ValueBox*>(widget())->text().trimmed();
     }
     QString text(QAccessible::Text t) const override
     {
         const auto* box = static_cast<const ValueBox*>(widget());
         if (t == QAccessible::Value)
-            return box->text().trimmed();
+            return shownText();
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         // A read-out's caption and unit are its name.
@@ -115,8 +140,50 @@ private:
     }
 };
 
+// A list to choose from, named by its caption. Qt's own interface calls it by the entry it shows
+// on this desktop (a screen reader there is to find the caption by the label's relation, which
+// a grid of captions does not give); the entry stays its value.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QComboBox* box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+    [[nodiscard]] QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value
+            || (t == QAccessible::Name && box()->accessibleName().isEmpty()))
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    // The list of entries, as it pops up.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child != nullptr && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("QComboBox")) {
+        auto* box = static_cast<QComboBox*>(object);
+        // One that is edited keeps Qt's interface, which reads its line.
+        return box->isEditable() ? nullptr : new ComboBoxAccessible(box);
+    }
     if (className == QLatin1String("th::NeedleGauge"))
         return new GaugeAccessible(static_cast<NeedleGauge*>(object));
     if (className == QLatin1String("th::ValueBox"))

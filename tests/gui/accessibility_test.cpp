@@ -5,17 +5,26 @@
 #include "ui/accessible_names.h"
 #include "ui/file_comment_window.h"
 #include "ui/gauge_page.h"
+#include "ui/link_indicator_panel.h"
 #include "ui/param_adjust_form.h"
 #include "ui/port_check_window.h"
 #include "ui/quick_save_window.h"
 #include "ui/tune_controller.h"
 #include "ui/tune_window.h"
+#include "widgets/accessible_value_notifier.h"
 #include "widgets/needle_gauge.h"
+#include "widgets/strip_chart.h"
+#include "widgets/value_box.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
+#include <QScopeGuard>
 
 using namespace th;
 using th::guitest::ConsoleRig;
@@ -42,6 +51,55 @@ QStringList Nameless(QWidget& window)
     return nameless;
 }
 
+// A part of a list, a spin box or a table is read through its owner.
+bool InsideCompound(const QWidget& widget)
+{
+    for (const QWidget* at = widget.parentWidget(); at != nullptr && !at->isWindow();
+         at = at->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(at) || qobject_cast<const QComboBox*>(at)
+            || qobject_cast<const QAbstractItemView*>(at))
+            return true;
+    }
+    return false;
+}
+
+// What a user works, as against what is read.
+bool IsWorked(const QWidget& widget)
+{
+    return IsAccessibleControl(widget) && !InsideCompound(widget)
+        && !qobject_cast<const NeedleGauge*>(&widget) && !qobject_cast<const StripChart*>(&widget)
+        && !qobject_cast<const ValueBox*>(&widget)
+        && !qobject_cast<const LinkIndicatorPanel*>(&widget);
+}
+
+// Names that more than one control of a window carries, each with how many.
+QStringList SharedNames(QWidget& window)
+{
+    QHash<QWidget*, QHash<QString, int>> byWindow;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!IsWorked(*widget))
+            continue;
+        QAccessibleInterface* face = Face(widget);
+        if (face != nullptr)
+            ++byWindow[widget->window()][face->text(QAccessible::Name).trimmed()];
+    }
+    QStringList shared;
+    for (auto w = byWindow.cbegin(); w != byWindow.cend(); ++w)
+        for (auto n = w.value().cbegin(); n != w.value().cend(); ++n)
+            if (n.value() > 1)
+                shared << QStringLiteral("%1: %2 x \"%3\"")
+                              .arg(w.key()->objectName())
+                              .arg(n.value())
+                              .arg(n.key());
+    return shared;
+}
+
+QString NameOf(QWidget* widget)
+{
+    QAccessibleInterface* face = Face(widget);
+    return face != nullptr ? face->text(QAccessible::Name) : QString();
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -61,6 +119,79 @@ private slots:
             const QStringList found = Nameless(*window);
             QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
         }
+    }
+
+    // Each control by its own caption, never by its value or its group, and no two of a window
+    // by one name.
+    void everyControlIsNamedByItsOwnCaption()
+    {
+        ConsoleRig rig;
+        QuickSaveWindow quickSave;
+        FileCommentWindow comment;
+        TuneController tune{*rig.core, rig.shell, rig.window, rig.controller};
+        for (QWidget* window : std::initializer_list<QWidget*>{&rig.window, &quickSave, &comment,
+                 &tune.tuneWindow(), &tune.paramAdjForm(), rig.controller.portCheckWindow()}) {
+            const QStringList shared = SharedNames(*window);
+            QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral("; "))));
+        }
+        const auto named = [&](const char* objectName) {
+            return NameOf(rig.window.findChild<QWidget*>(QString::fromLatin1(objectName)));
+        };
+        QCOMPARE(named("CSpinEdit1"), QStringLiteral("Port"));
+        QCOMPARE(named("NumIO_FrameRate"), QStringLiteral("Frames/Sec"));
+        QCOMPARE(named("Num_GraphSkip"), QStringLiteral("Graph Skip"));
+        QCOMPARE(named("numTPSTriggerValue"), QStringLiteral("TPS Volts trigger"));
+        QCOMPARE(named("numKNRTriggerValue"), QStringLiteral("Knock Retard trigger"));
+        QCOMPARE(named("numRecordTime"), QStringLiteral("Min Record Sec."));
+        for (int i = 1; i <= 5; ++i) {
+            const QString input = named(qPrintable(QStringLiteral("cbAnalog%1").arg(i)));
+            QVERIFY2(!input.isEmpty() && input != QStringLiteral("Volts"), qPrintable(input));
+            QCOMPARE(named(qPrintable(QStringLiteral("cbAnFilt%1").arg(i))),
+                input + QStringLiteral(" smoothing"));
+        }
+    }
+
+    // A read-out's value reaches a screen reader through its text interface, as the bus passes
+    // it on, and a change is told at most once a second.
+    void aReadOutsValueIsItsText()
+    {
+        ConsoleRig rig;
+        rig.core->commands.Execute({CommandId::Monitor});
+        rig.tick(40);
+        rig.controller.showPage(MainWindow::DataPage);
+        QList<ValueBox*> boxes;
+        for (ValueBox* box : rig.window.findChildren<ValueBox*>())
+            if (box->isVisible() && !box->text().trimmed().isEmpty())
+                boxes << box;
+        QVERIFY(boxes.size() >= 20);
+        for (ValueBox* box : boxes) {
+            QAccessibleTextInterface* text = Face(box)->textInterface();
+            QVERIFY(text != nullptr);
+            QCOMPARE(text->text(0, text->characterCount()), box->text().trimmed());
+            QCOMPARE(Face(box)->text(QAccessible::Value), box->text().trimmed());
+        }
+        NeedleGauge* gauge = rig.controller.gaugePage()->gauge(1);
+        QAccessibleTextInterface* dial = Face(gauge)->textInterface();
+        QVERIFY(dial != nullptr);
+        QCOMPARE(dial->text(0, dial->characterCount()), gauge->valueText());
+    }
+
+    // Each look of the notifier (once a second) tells a changed value once, and nothing when
+    // the value stayed.
+    void aChangedValueIsToldOnceALook()
+    {
+        AccessibleValueNotifier& notifier = AccessibleValueNotifier::instance();
+        notifier.setListening([] { return true; });
+        const auto restore = qScopeGuard(
+            [&notifier] { notifier.setListening([] { return QAccessible::isActive(); }); });
+        ValueBox box;
+        box.setText(QStringLiteral("12.5"));
+        QVERIFY(Face(&box)->textInterface() != nullptr); // a screen reader asked: watched now
+        QCOMPARE(notifier.look(), 1);
+        QCOMPARE(notifier.look(), 0);
+        for (const char* text : {"12.6", "12.7", "12.8"})
+            box.setText(QString::fromLatin1(text));
+        QCOMPARE(notifier.look(), 1);
     }
 
     void aGaugeReadsAsItsValueAndUnit()
