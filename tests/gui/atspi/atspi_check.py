@@ -140,6 +140,16 @@ def check_page(window, tab, roles, least, label):
     return first
 
 
+def check_panels(window):
+    """The link panel and the frame rate panel say what they show, in their names."""
+    def panels():
+        names = [node.name for node in walk(window)]
+        link = [n for n in names if n.startswith("Link: ") and n != "Link: not connected"]
+        rate = [n for n in names if n.startswith("Frame rate: ") and NUMBER.search(n)]
+        return link + rate if link and rate else None
+    print("status panels: %s" % wait_for("link and frame rate panels", panels, 60), flush=True)
+
+
 def check_names(window, label):
     names = {}
     for node in walk(window):
@@ -177,6 +187,7 @@ def main():
     for key, (text, value) in gauges.items():
         if value is None:
             fail("gauge %s: no current value" % key[1])
+    check_panels(window)
     labels = {pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC}
     check_page(window, "Data", labels, 20, "data page")
     check_page(window, "Graph", labels, 3, "graph page")
