@@ -11,6 +11,7 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -177,8 +178,58 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// A push button, one that stays down while its mode lasts (Review, Monitor) included. Qt's own
+// interface offers such a button only "Toggle", which flips it without a click, so an assistive
+// tool that acts on it would change the look but never give the command: here every action is
+// a click, as a key or the mouse makes it.
+class PushButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PushButtonAccessible(QPushButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    [[nodiscard]] QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+
+    QAccessible::Role role() const override
+    {
+        return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return button()->text().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        state.defaultButton = button()->isDefault();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        if (!button()->isEnabled())
+            return {};
+        return {button()->isCheckable() ? toggleAction() : pressAction()};
+    }
+    void doAction(const QString& action) override
+    {
+        if (button()->isEnabled() && (action == pressAction() || action == toggleAction()))
+            button()->animateClick();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("QPushButton")) {
+        auto* button = static_cast<QPushButton*>(object);
+        // One with a menu keeps Qt's interface, which opens it.
+        return button->menu() != nullptr ? nullptr : new PushButtonAccessible(button);
+    }
     if (className == QLatin1String("QComboBox")) {
         auto* box = static_cast<QComboBox*>(object);
         // One that is edited keeps Qt's interface, which reads its line.

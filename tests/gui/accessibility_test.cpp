@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 
 using namespace th;
@@ -192,6 +193,26 @@ private slots:
         for (const char* text : {"12.6", "12.7", "12.8"})
             box.setText(QString::fromLatin1(text));
         QCOMPARE(notifier.look(), 1);
+    }
+
+    // An assistive tool's action on a button that stays down gives its command, as a click does.
+    void aStayDownButtonsActionGivesItsCommand()
+    {
+        ConsoleRig rig;
+        QAccessibleInterface* monitor = Face(rig.window.monitorButton());
+        QVERIFY(monitor->state().checkable);
+        QCOMPARE(monitor->text(QAccessible::Name), QStringLiteral("(F8) Monitor"));
+        const QStringList actions = monitor->actionInterface()->actionNames();
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Review);
+        monitor->actionInterface()->doAction(actions.first());
+        // The click lands after its short press (a real timer); the link then finds the logger.
+        for (int i = 0; i < 500 && rig.core->recorder.Mode() == OperatingMode::Review; ++i) {
+            QTest::qWait(5);
+            rig.tick();
+        }
+        QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Monitoring);
+        QVERIFY(monitor->state().checked);
     }
 
     void aGaugeReadsAsItsValueAndUnit()

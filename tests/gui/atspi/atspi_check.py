@@ -180,9 +180,8 @@ def main():
             fail("main window: no control named %r" % expected)
     if not any(n.endswith(" smoothing") for n in names):
         fail("main window: no smoothing list named by its input")
-    # F8 as a user presses it: the button's own accessible action only toggles it (Qt's action
-    # for a button that stays down), which no command listens to.
-    pyatspi.Registry.generateKeyboardEvent(0xFFC5, None, pyatspi.KEY_SYM)
+    # Through the button's own action, as an assistive tool gives it.
+    press(window, pyatspi.ROLE_PUSH_BUTTON, "(F8) Monitor")
     gauges = check_page(window, "Gauge", {pyatspi.ROLE_DIAL}, 6, "gauge page")
     for key, (text, value) in gauges.items():
         if value is None:
