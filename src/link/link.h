@@ -77,6 +77,14 @@ public:
     [[nodiscard]] PortResult StartJob(Job& job, JobObserver& observer);
     // The running job ends as Cancelled; Review and closing the port do this too.
     void CancelJob();
+    // The program is ending: the running job is cancelled, and whoever hears of it keeps quiet
+    // (no box is shown to a user who is leaving).
+    void CancelForQuit()
+    {
+        quitting_ = true;
+        CancelJob();
+    }
+    [[nodiscard]] bool quitting() const { return quitting_; }
     [[nodiscard]] bool jobRunning() const { return job_ != nullptr; }
     // The connect's calibration read is running: the ticks step it in place of the identify.
     [[nodiscard]] bool calibrationReading() const { return connectReading_; }
@@ -232,6 +240,7 @@ private:
     // The job's port is being searched for; the job starts once it is open.
     PortSearch search_;
     bool opening_ = false;
+    bool quitting_ = false;
     // Direct commands in the order asked; the first one runs.
     std::deque<CommandJob> directs_;
     DirectObserver directObserver_{*this};
