@@ -42,7 +42,7 @@ void ConsoleCommands::Execute(const Command& command)
 {
     // Exit ends a running transfer rather than waiting for it.
     if (command.id == CommandId::Exit)
-        parts_.link.CancelJob();
+        parts_.link.CancelForQuit();
     if (OpensWindow(command.id)) {
         // A window never opens inside an exchange's wait: it opens once the exchange returned.
         parts_.link.whenFree([this, command] { run(command); });
@@ -205,7 +205,7 @@ bool ConsoleCommands::Shutdown()
     // A core run without a window (tests, tools) has no view to stop or ask.
     if (view_ != nullptr)
         view_->stopTimers();
-    parts_.link.CancelJob();
+    parts_.link.CancelForQuit();
     if (recovery_ != nullptr)
         recovery_->Save(std::chrono::system_clock::now());
     keepOrDropJournal();
@@ -230,7 +230,7 @@ void ConsoleCommands::keepOrDropJournal()
 
 void ConsoleCommands::Quit(std::function<void(bool settingsWritten)> done)
 {
-    parts_.link.CancelJob();
+    parts_.link.CancelForQuit();
     parts_.link.whenFree([this, done = std::move(done)] {
         const bool written = Shutdown();
         parts_.link.closePort();

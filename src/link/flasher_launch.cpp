@@ -40,13 +40,10 @@ ProcessStart FlasherStart(const std::filesystem::path& updateFile, const std::st
     return {folder / kFlasherFileName, {portArgument, updateFile.filename().string()}, folder};
 }
 
-void btnReruzedADClick(const FlasherLaunchSeams& seams, std::function<void(FlasherLaunch)> finished)
+namespace {
+
+void LaunchOnOpenPort(const FlasherLaunchSeams& seams, std::function<void(FlasherLaunch)> finished)
 {
-    if (seams.link.OpenLoggerPort() == 0) {
-        NoLoggerSignal(seams.shell);
-        finished(FlasherLaunch::NoLogger);
-        return;
-    }
     std::string portArgument
         = FlasherPortArgument(seams.link.portNumber(), seams.link.devices(), seams.naming);
     // The flasher opens the port itself.
@@ -66,6 +63,28 @@ void btnReruzedADClick(const FlasherLaunchSeams& seams, std::function<void(Flash
             seams.shell.messageBox(
                 std::string(kFlasherStartFailed), std::string(kFlasherStartFailedTitle));
         finished(started ? FlasherLaunch::Started : FlasherLaunch::StartFailed);
+    });
+}
+
+} // namespace
+
+void btnReruzedADClick(const FlasherLaunchSeams& seams, std::function<void(FlasherLaunch)> finished)
+{
+    // The search runs as a job, between ticks: the window's loop never waits inside it.
+    seams.link.OpenPortThen([seams, finished = std::move(finished)](PortResult port) mutable {
+        switch (port) {
+        case PortResult::Open:
+            LaunchOnOpenPort(seams, std::move(finished));
+            return;
+        case PortResult::Busy:
+            seams.shell.beep(); // another exchange holds the port, or the search was ended
+            finished(FlasherLaunch::Cancelled);
+            return;
+        case PortResult::NoLogger:
+            NoLoggerSignal(seams.shell);
+            finished(FlasherLaunch::NoLogger);
+            return;
+        }
     });
 }
 

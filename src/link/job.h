@@ -28,6 +28,8 @@ public:
     virtual ~JobObserver() = default;
     virtual void jobProgress(int processed, int total) = 0;
     virtual void jobFinished(JobResult result) = 0;
+    // The job's port was not open, and the search found no logger: the job then ends Failed.
+    virtual void portNotFound() { }
 };
 
 } // namespace th

@@ -5,22 +5,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace th {
 namespace {
 
 constexpr int kThirdTick = 3;
 constexpr std::string_view kFramesPerSecondSuffix = " Frames/Sec ";
-
-// A direct exchange's outcome from SendCommand's result; a command that awaits no reply counts
-// as acknowledged once it went out on an open port.
-ExchangeOutcome DirectOutcome(int result, bool sentWithoutReply)
-{
-    if (result == kBusy)
-        return ExchangeOutcome::Refused;
-    return result >= 0 || sentWithoutReply ? ExchangeOutcome::Acknowledged
-                                           : ExchangeOutcome::NoReply;
-}
 
 } // namespace
 
@@ -32,7 +23,6 @@ Link::Link(SerialPort& port, Clock& clock, Shell& shell, Settings& settings, Pol
     , settings_(settings)
     , hooks_(hooks)
     , calibration_(calibration)
-    , sender_(port, shell, settings.comm, hooks, pending_, portOwner_)
 {
     fpsText_.reserve(32); // rebuilt every tick without touching the heap
 }
@@ -73,22 +63,7 @@ int Link::SendCommand(
 {
     if (polling())
         return queueCommand(packet, length, replyLength, !destination.empty(), {});
-    return sender_.SendCommand(packet, length, destination, replyLength);
-}
-
-int Link::SendRouted(const std::uint8_t* packet, int length, int replyLength, ReplyRoute route)
-{
-    if (polling())
-        return queueCommand(packet, length, replyLength, false, route);
-    const int n = std::clamp(replyLength, 0, PendingCommand::kMaxReplyLength);
-    // The reply lives with the call: another command made during this one's wait has its own.
-    std::array<std::uint8_t, PendingCommand::kMaxReplyLength> replyBytes{};
-    const std::span<std::uint8_t> reply(replyBytes.data(), static_cast<std::size_t>(n));
-    const int result = sender_.SendCommand(packet, length, reply, n);
-    if (result >= 0)
-        deliver(route, reply);
-    report(route, DirectOutcome(result, n == 0 && port_.isOpen()));
-    return result;
+    return SendRouted(packet, length, replyLength, {});
 }
 
 int Link::queueCommand(
@@ -157,15 +132,22 @@ void Link::dropBlockWrites()
 
 PortResult Link::StartJob(Job& job, JobObserver& observer)
 {
-    if (job_ != nullptr || polling())
+    if (job_ != nullptr || polling() || portOwner_.held())
         return PortResult::Busy;
-    const PortResult open = EnsurePortOpen();
-    if (open != PortResult::Open)
-        return open;
+    if (!port_.isOpen()) {
+        port_.nextGeneration();
+        search_.start(port_, clock_.nowMs());
+        // A search that ends at once (a port chosen by number, no candidate) says so at once.
+        const PortSearch::Outcome first = search_.step(port_, settings_.comm, clock_.nowMs());
+        if (first == PortSearch::Outcome::NoLogger)
+            return PortResult::NoLogger;
+        opening_ = first == PortSearch::Outcome::Searching;
+    }
     job_ = &job;
     jobObserver_ = &observer;
     portOwner_.holdForJob();
-    job.start(port_, clock_.nowMs());
+    if (!opening_)
+        job.start(port_, clock_.nowMs());
     return PortResult::Open;
 }
 
@@ -177,10 +159,32 @@ void Link::CancelJob()
 
 void Link::stepJob()
 {
+    if (opening_) {
+        stepOpening();
+        return;
+    }
     const JobResult result = job_->step(port_, clock_.nowMs());
     jobObserver_->jobProgress(job_->processed(), job_->total());
     if (result != JobResult::Running)
         finishJob(result);
+}
+
+// One look of the port search per tick; the job starts once its port is open.
+void Link::stepOpening()
+{
+    switch (search_.step(port_, settings_.comm, clock_.nowMs())) {
+    case PortSearch::Outcome::Searching:
+        return;
+    case PortSearch::Outcome::Open:
+        opening_ = false;
+        job_->start(port_, clock_.nowMs());
+        return;
+    case PortSearch::Outcome::NoLogger:
+        opening_ = false;
+        jobObserver_->portNotFound();
+        finishJob(JobResult::Failed);
+        return;
+    }
 }
 
 void Link::finishJob(JobResult result)
@@ -188,6 +192,11 @@ void Link::finishJob(JobResult result)
     JobObserver* observer = jobObserver_;
     job_ = nullptr;
     jobObserver_ = nullptr;
+    // A search ended half way leaves a candidate open whose answer is unknown.
+    if (std::exchange(opening_, false) && port_.isOpen()) {
+        port_.close();
+        port_.noteClosed();
+    }
     port_.purgeBoth();
     // The observer hears of the end with the port free again, so it may start the next job.
     portOwner_.releaseJob();

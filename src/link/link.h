@@ -4,12 +4,14 @@
 #include "base/shell.h"
 #include "link/block_write_queue.h"
 #include "link/cal_read_job.h"
+#include "link/command_job.h"
 #include "link/job.h"
 #include "link/link_state.h"
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
 #include "link/port_doctor.h"
 #include "link/port_hold.h"
+#include "link/port_search.h"
 #include "link/protocol.h"
 #include "link/reply_route.h"
 #include "link/send_command.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -51,11 +54,16 @@ public:
     // One tick of the fast timer. A tick that falls due while one runs is skipped.
     void PollLogger();
 
-    // See CommandSender::SendCommand.
+    // A user command. While polling it waits for the next frame (a reply that is wanted comes
+    // through PollHooks::pendingReplyDelivered); otherwise it runs as a one-step job, its reply
+    // not kept. Returns kBusy when refused at once (another job holds the port), else -1.
     [[nodiscard]] int SendCommand(const std::uint8_t* packet, int length,
         std::span<std::uint8_t> destination, int replyLength);
-    // OpenLoggerPort over this link's port and the settings' port selection.
-    [[nodiscard]] int OpenLoggerPort();
+    // Finds and opens the logger's port as a job of its own, so the search and its settle never
+    // hold the window's loop, then runs `then` with what it came to: at once when the port is
+    // open already or the search ends at once, else from a later tick (Busy also when the search
+    // was ended by a Review or Exit). Monitoring ends first: whoever asks takes the logger over.
+    void OpenPortThen(std::function<void(PortResult)> then);
     // The Monitor command's port: open already, opened now, refused while another exchange
     // holds the port, or not to be opened.
     [[nodiscard]] PortResult EnsurePortOpen();
@@ -69,6 +77,14 @@ public:
     [[nodiscard]] PortResult StartJob(Job& job, JobObserver& observer);
     // The running job ends as Cancelled; Review and closing the port do this too.
     void CancelJob();
+    // The program is ending: the running job is cancelled, and whoever hears of it keeps quiet
+    // (no box is shown to a user who is leaving).
+    void CancelForQuit()
+    {
+        quitting_ = true;
+        CancelJob();
+    }
+    [[nodiscard]] bool quitting() const { return quitting_; }
     [[nodiscard]] bool jobRunning() const { return job_ != nullptr; }
     // The connect's calibration read is running: the ticks step it in place of the identify.
     [[nodiscard]] bool calibrationReading() const { return connectReading_; }
@@ -99,8 +115,9 @@ public:
     // returned, 1 and up, in the routes of the exchanges it asks for.
     [[nodiscard]] int RegisterReplyTarget(ReplyTarget& target);
     // A command whose reply and outcome go to the route. While polling it waits for the next
-    // frame, and a later command replaces it (Refused); otherwise it is sent at once. Returns
-    // what SendCommand returns.
+    // frame, and a later command replaces it (Refused); otherwise it runs as a one-step job,
+    // after those asked for before it, and its outcome comes from a later tick. Returns what
+    // SendCommand returns.
     int SendRouted(const std::uint8_t* packet, int length, int replyLength, ReplyRoute route);
 
     // Block writes of the tune editor: added one per map row, then sent one per frame once
@@ -135,7 +152,33 @@ public:
     static constexpr std::uint32_t kNoLoggerCauseMs = 4000;
 
 private:
+    // Hears of the direct commands' jobs and of the port search run for OpenPortThen.
+    class DirectObserver final : public JobObserver {
+    public:
+        explicit DirectObserver(Link& link)
+            : link_(link)
+        {
+        }
+        void jobProgress(int, int) override { }
+        void jobFinished(JobResult result) override { link_.directEnded(result); }
+
+    private:
+        Link& link_;
+    };
+    class OpenObserver final : public JobObserver {
+    public:
+        void jobProgress(int, int) override { }
+        void portNotFound() override { found = false; }
+        void jobFinished(JobResult result) override;
+        std::function<void(PortResult)> then;
+        bool found = true;
+    };
+
     bool polling() const { return IsPolling(hooks_.mode()); }
+    int OpenLoggerPort();
+    void directEnded(JobResult result);
+    void dropDirects();
+    void stepOpening();
     // Leaves a command for the polling loop; a command it replaces is reported refused.
     int queueCommand(
         const std::uint8_t* packet, int length, int replyLength, bool keepReply, ReplyRoute route);
@@ -191,10 +234,18 @@ private:
     PendingCommand pending_;
     BlockWriteQueue blockQueue_;
     CommandBuffer commandBuffer_;
-    CommandSender sender_;
     std::vector<ReplyTarget*> replyTargets_;
     Job* job_ = nullptr;
     JobObserver* jobObserver_ = nullptr;
+    // The job's port is being searched for; the job starts once it is open.
+    PortSearch search_;
+    bool opening_ = false;
+    bool quitting_ = false;
+    // Direct commands in the order asked; the first one runs.
+    std::deque<CommandJob> directs_;
+    DirectObserver directObserver_{*this};
+    PortOpenJob openJob_;
+    OpenObserver openObserver_;
 
     CommandBuffer loopPacket_;
     std::array<std::uint8_t, kFrameRequestSize> request_{};

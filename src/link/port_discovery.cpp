@@ -1,76 +1,23 @@
 #include "link/port_discovery.h"
 
-#include "link/port_waits.h"
+#include "link/port_search.h"
 #include "link/protocol.h"
 
+#include <algorithm>
 #include <string>
 
 namespace th {
 namespace {
 
-constexpr int kCloseSettleMs = 100;
-constexpr int kProbeWaitMs = 500;
+// The longest a wait sleeps between two looks, so the window keeps handling its events.
+constexpr std::uint32_t kLookSliceMs = 10;
 
 bool HasLoggerDevice(const SerialPort& port)
 {
-    for (const SerialDevice& device : port.deviceList()) {
+    for (const SerialDevice& device : port.deviceList())
         if (device.description == kLoggerDescription)
             return true;
-    }
     return false;
-}
-
-// The probe: identify request, then exactly three bytes within the wait.
-bool AnswersIdentify(SerialPort& port)
-{
-    port.purgeBoth();
-    port.setBaudRate(kBaudRate);
-    port.write(kIdentifyRequest.data(), static_cast<int>(kIdentifyRequest.size()));
-    (void)port.waitForBytes(kIdentifyReplySize, kProbeWaitMs);
-    return port.bytesWaiting() == kIdentifyReplySize;
-}
-
-int OpenManual(SerialPort& port, CommSettings& comm)
-{
-    const int number = comm.port + 1;
-    port.setPortNumber(number);
-    return port.open() ? number : 0;
-}
-
-// Returns the answering port number, 0 when none answered, -1 when a candidate would not open.
-int ProbeCandidates(SerialPort& port)
-{
-    // The list can be reloaded by a device-change event handled during a probe: index it afresh.
-    for (std::size_t i = 0; i < port.deviceList().size(); ++i) {
-        const SerialDevice& device = port.deviceList()[i];
-        if (!IsLoggerCandidate(device))
-            continue;
-        const int number = device.portNumber;
-        if (port.isOpen())
-            port.close();
-        port.setPortNumber(number);
-        if (!port.open())
-            return -1;
-        if (AnswersIdentify(port))
-            return number;
-    }
-    return 0;
-}
-
-int OpenAutomatic(SerialPort& port, CommSettings& comm)
-{
-    if (!HasLoggerDevice(port))
-        port.reloadDevices();
-    const int number = ProbeCandidates(port);
-    if (number < 0)
-        return 0;
-    if (number == 0) {
-        port.reloadDevices();
-        return 0;
-    }
-    comm.port = number - 1;
-    comm.portStablePath = StablePathOf(port.deviceList(), number);
-    return number + 1;
 }
 
 } // namespace
@@ -83,17 +30,18 @@ bool IsLoggerCandidate(const SerialDevice& device)
 
 int OpenLoggerPort(SerialPort& port, CommSettings& comm)
 {
-    // A device closed just now (here, or by a Review a moment ago) gets a moment before it is
-    // opened again, so the tail of the logger's last reply is not taken for an answer; the window
-    // goes on meanwhile. One not closed lately needs none.
-    if (port.isOpen()) {
-        port.close();
-        port.noteClosed();
-    }
-    if (const std::uint32_t left = port.settleLeftMs(kCloseSettleMs); left > 0)
-        if (!PumpedWait(port, static_cast<int>(left)))
+    PortSearch search;
+    search.start(port, port.clock().nowMs());
+    const std::uint32_t generation = port.generation();
+    for (;;) {
+        if (search.step(port, comm, port.clock().nowMs()) != PortSearch::Outcome::Searching)
+            return search.result();
+        port.eventPump().pump();
+        if (port.generation() != generation)
             return 0; // a Review meanwhile
-    return comm.autoPort ? OpenAutomatic(port, comm) : OpenManual(port, comm);
+        const std::uint32_t settle = port.settleLeftMs(PortSearch::kCloseSettleMs);
+        port.clock().sleepMs(settle > 0 ? std::min(settle, kLookSliceMs) : 1);
+    }
 }
 
 std::string StablePathOf(const std::vector<SerialDevice>& devices, int portNumber)

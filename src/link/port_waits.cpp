@@ -1,12 +1,9 @@
 #include "link/port_waits.h"
 
-#include <algorithm>
-
 namespace th {
 namespace {
 
 constexpr int kSendLookMs = 10;
-constexpr int kPumpSliceMs = 10;
 
 } // namespace
 
@@ -22,21 +19,6 @@ bool WaitForSend(SerialPort& port, int looks)
         port.clock().sleepMs(kSendLookMs);
     }
     return port.bytesNotYetSent() == 0;
-}
-
-bool PumpedWait(SerialPort& port, int ms)
-{
-    const std::uint32_t generation = port.generation();
-    const std::uint32_t start = port.clock().nowMs();
-    for (;;) {
-        port.eventPump().pump();
-        if (port.generation() != generation)
-            return false;
-        const std::uint32_t passed = port.clock().nowMs() - start;
-        if (passed >= static_cast<std::uint32_t>(ms))
-            return true;
-        port.clock().sleepMs(std::min<std::uint32_t>(kPumpSliceMs, ms - passed));
-    }
 }
 
 } // namespace th

@@ -9,8 +9,4 @@ namespace th {
 // the port's generation changed meanwhile.
 [[nodiscard]] bool WaitForSend(SerialPort& port, int looks);
 
-// A plain wait that keeps the window handling its events in short slices for its whole length.
-// False when the port's generation changed meanwhile: the wait then ends at once.
-[[nodiscard]] bool PumpedWait(SerialPort& port, int ms);
-
 } // namespace th

@@ -3,6 +3,8 @@
 #include "base/shell.h"
 #include "link/link.h"
 
+#include <utility>
+
 namespace th {
 
 OnboardLogs::OnboardLogs(OnboardLogsParts parts, OnboardLogsView& view)
@@ -49,6 +51,7 @@ void OnboardLogs::start(Work work, Job& job)
     if (work != Work::Reset)
         view_.showLogStatus(std::string(kReadingStatus));
     work_ = work;
+    portNotFound_ = false;
     const PortResult started = parts_.link.StartJob(job, *this);
     if (started == PortResult::Open)
         return;
@@ -60,7 +63,12 @@ void OnboardLogs::start(Work work, Job& job)
             showDirectory(directory_);
         return;
     }
-    // No logger: the directory reads as empty, and nothing more happens.
+    noLogger(work);
+}
+
+// No logger: the directory reads as empty, and nothing more happens.
+void OnboardLogs::noLogger(Work work)
+{
     NoLoggerSignal(parts_.shell);
     if (work != Work::Reset)
         showDirectory({});
@@ -108,6 +116,11 @@ void OnboardLogs::jobFinished(JobResult result)
 {
     const Work done = work_;
     work_ = Work::None;
+    if (std::exchange(portNotFound_, false)) {
+        view_.hideProgress();
+        noLogger(done);
+        return;
+    }
     switch (done) {
     case Work::Directory:
     case Work::ResetDirectory:

@@ -84,12 +84,14 @@ public:
 
     void jobProgress(int processed, int total) override;
     void jobFinished(JobResult result) override;
+    void portNotFound() override { portNotFound_ = true; }
 
 private:
     enum class Work { None, Directory, Download, ResetDirectory, Confirming, Reset, Saving };
 
     bool refused();
     void start(Work work, Job& job);
+    void noLogger(Work work);
     void showDirectory(LogDirectory directory);
     void showRead(JobResult result, bool read, LogDirectory directory);
     void directoryEnded(Work done, JobResult result);
@@ -108,6 +110,8 @@ private:
     LogResetJob resetJob_;
     std::optional<LogMemoryDownloadJob> downloadJob_;
     bool directoryShown_ = false;
+    // The search for the job's port found no logger.
+    bool portNotFound_ = false;
     std::string base_;
     DownloadSaveReport report_;
 };

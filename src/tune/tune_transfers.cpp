@@ -258,9 +258,11 @@ void TuneTransfers::uploadFinished(JobResult result)
         for (int a = upload_->processed(); a < kCalImageSize; ++a)
             marks.image.set(static_cast<std::size_t>(a));
     if (result == JobResult::Cancelled) {
-        parts_.shell.messageBox(
-            "Upload cancelled: the logger's calibration may be only partly written",
-            "Upload Error");
+        // Ended by Exit, the close box or a signal, the program goes quietly.
+        if (!parts_.link.quitting())
+            parts_.shell.messageBox(
+                "Upload cancelled: the logger's calibration may be only partly written",
+                "Upload Error");
     } else if (result != JobResult::Done) {
         parts_.shell.beep();
         parts_.shell.messageBox("File upload error", "Upload Error");

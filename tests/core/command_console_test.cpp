@@ -49,54 +49,47 @@ protected:
     PageView pages;
 };
 
-TEST_F(CommandTest, MonitorDuringAPumpedCommandWaitStepsAside)
+// F8 and the fast timer while a direct command runs: the command is a job stepped by the ticks,
+// so F8 finds the port held and steps aside, and no event is handled inside the exchange.
+TEST_F(CommandTest, MonitorDuringADirectCommandStepsAside)
 {
-    int nested = 0;
-    pump.onPump = [this, &nested] {
-        if (nested++ != 0)
-            return;
-        // The user presses F8 and the fast timer falls due while the command waits.
-        EXPECT_TRUE(press(Key::F8).handled);
-        core.link.PollLogger();
-    };
     CommandBuffer& buffer = core.link.commandBuffer();
-    std::array<std::uint8_t, 3> serial{};
-    const int first = core.link.SendCommand(
-        buffer.data(), BuildCommand(buffer, 2, 606, 2), serial, static_cast<int>(serial.size()));
-    pump.onPump = nullptr;
-
-    EXPECT_GE(first, 0) << "the command itself completed";
-    EXPECT_GT(nested, 0);
+    EXPECT_EQ(core.link.SendCommand(buffer.data(), BuildCommand(buffer, 2, 606, 2), {}, 3), -1);
+    EXPECT_TRUE(core.link.jobRunning());
+    EXPECT_TRUE(press(Key::F8).handled);
     EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "Monitor stepped aside";
+    for (int i = 0; i < 20 && core.link.jobRunning(); ++i)
+        tick(1);
+    EXPECT_FALSE(core.link.jobRunning());
     EXPECT_EQ(core.link.state().commState, CommState::Start) << "no nested connect began";
-    EXPECT_EQ(port.logger().counters().identifyRequests, 1) << "only the port check's probe";
+    EXPECT_EQ(port.logger().counters().identifyRequests, 1) << "only the port search's probe";
+    EXPECT_EQ(pump.pumps, 0) << "nothing re-entered the core mid-exchange";
 
     press(Key::F8);
     EXPECT_EQ(core.session.mode(), OperatingMode::Monitoring) << "afterwards F8 acts";
 }
 
-// Clear Codes pressed while a direct command waits (here while its port opens) is refused, the
-// user hears it, and the waiting command's packet goes out untouched.
-TEST_F(CommandTest, ClearCodesWhileTheLinkIsBusyBeeps)
+// Clear Codes pressed while a direct command runs goes out after it, in turn; pressed while a
+// longer job holds the port it is refused, and the user hears it.
+TEST_F(CommandTest, ClearCodesWaitsItsTurnOrBeepsWhileAJobRuns)
 {
-    int beepsDuring = -1;
-    pump.onPump = [this, &beepsDuring] {
-        if (beepsDuring >= 0)
-            return;
-        const int before = shell.beeps;
-        core.commands.ClearCodes();
-        beepsDuring = shell.beeps - before;
-    };
     CommandBuffer& buffer = core.link.commandBuffer();
-    std::array<std::uint8_t, 3> serial{};
-    EXPECT_GE(core.link.SendCommand(buffer.data(), BuildCommand(buffer, 2, 606, 2), serial,
-                  static_cast<int>(serial.size())),
-        0);
-    pump.onPump = nullptr;
-    EXPECT_EQ(beepsDuring, 1);
-    const int before = shell.beeps;
+    EXPECT_EQ(core.link.SendCommand(buffer.data(), BuildCommand(buffer, 2, 606, 2), {}, 3), -1);
     core.commands.ClearCodes();
-    EXPECT_EQ(shell.beeps, before) << "with the port free it goes out";
+    EXPECT_EQ(shell.beeps, 0) << "queued behind the command";
+    for (int i = 0; i < 40 && core.link.jobRunning(); ++i)
+        tick(1);
+    EXPECT_EQ(port.logger().counters().commands[0], 1) << "Clear Codes went out";
+
+    PortOpenJob held; // stands for a download or an upload
+    struct Quiet final : JobObserver {
+        void jobProgress(int, int) override { }
+        void jobFinished(JobResult) override { }
+    } observer;
+    ASSERT_EQ(core.link.StartJob(held, observer), PortResult::Open);
+    core.commands.ClearCodes();
+    EXPECT_EQ(shell.beeps, 1);
+    EXPECT_EQ(pump.pumps, 0);
 }
 
 // Esc and F8 pressed at once while the connect waits for a reply, at every point of the waits:

@@ -1,20 +1,25 @@
-// Every composite job (the log download, the Tune button's fetch, Save's calibration read)
-// ended at each of its phases by each way a user stops or leaves: Review, Exit, the close box
-// and a signal (both of which the window forwards to the core's one Quit). Afterwards no job
-// runs, the port is free, the logger hears nothing more, nothing is written and nothing more
-// is shown or heard. On the whole core over the in-process simulated logger, virtual time.
+// Every composite job (the log download, the Tune button's fetch, Save's calibration read, the
+// calibration upload) ended at each of its phases by each way a user stops or leaves: Review,
+// Exit, the close box and a signal (both of which the window forwards to the core's one Quit).
+// Afterwards no job runs, the port is free, the logger hears nothing more, nothing is written
+// and nothing more is shown or heard; only a user who stays is told an upload was cut short.
+// On the whole core over the in-process simulated logger, virtual time.
 #include "core_on_sim.h"
 
 #include "command/console_view.h"
 #include "logfile/onboard_logs.h"
+#include "sim/default_calibration.h"
 #include "tune/tune_transfers.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Cancel { Review, Exit, Close, Signal };
-enum class Work { Download, TuneButton, Save };
+enum class Work { Download, TuneButton, Save, Upload };
 
 struct Phase {
     const char* name;
@@ -38,6 +43,7 @@ const std::map<Work, std::vector<Phase>> kPhases = {
             {"chunks", 16}}},
     {Work::TuneButton, {{"identify", -1}, {"calibration", 11}}},
     {Work::Save, {{"calibration", 11}}},
+    {Work::Upload, {{"image", 10}, {"parameters", 8}}},
 };
 
 class QuitView final : public ConsoleView {
@@ -95,6 +101,8 @@ public:
     {
         if (work == Work::Save)
             record();
+        if (work == Work::Upload)
+            writeUploadFile();
     }
     void start(Work work)
     {
@@ -109,6 +117,9 @@ public:
             ASSERT_TRUE(core.logCommands.BeginSave());
             core.logCommands.Save(folder / "saved.dat", SaveFileType::Dat,
                 [this](const WriteResult& r) { saveResults.push_back(r); });
+            break;
+        case Work::Upload:
+            transfers.btnUploadCalClick();
             break;
         }
     }
@@ -152,7 +163,11 @@ public:
     void reloadTuneWindow() override { shown.emplace_back("reload tune"); }
     void showTuneWindow() override { shown.emplace_back("show tune"); }
     void closeTuneWindow() override { }
-    void chooseCalFile(const CalFileRequest&, CalFileChosen) override { }
+    void chooseCalFile(const CalFileRequest&, CalFileChosen chosen) override
+    {
+        if (uploadFile)
+            chosen(uploadFile);
+    }
     // TransferConsole
     bool polling() const override { return IsPolling(core.session.mode()); }
     void reviewCommand() override { core.session.ReviewCommand(); }
@@ -175,8 +190,19 @@ public:
     std::vector<std::string> shown;
     std::vector<WriteResult> saveResults;
     std::vector<bool> quitDone;
+    std::optional<fs::path> uploadFile;
 
 private:
+    // A calibration file whose every byte differs from the logger's, so every block is written.
+    void writeUploadFile()
+    {
+        std::vector<char> bytes(kCalBlockSize);
+        const CalibrationImage image = defaultCalibrationImage();
+        for (std::size_t i = 0; i < image.size(); ++i)
+            bytes[i] = static_cast<char>(~image[i]);
+        uploadFile = folder / "upload.bin";
+        std::ofstream(*uploadFile, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+    }
     void record()
     {
         core.session.MonitorCommand();
@@ -211,6 +237,8 @@ const char* Name(Work work)
         return "Tune button";
     case Work::Save:
         return "Save";
+    case Work::Upload:
+        return "upload";
     }
     return "";
 }
@@ -245,6 +273,13 @@ TEST(JobCancel, EveryCompositeJobEndsCleanlyAtEveryPhase)
                 const auto requests = rig.port.logger().counters().commands;
                 const int identifies = rig.requests(-1);
                 const std::size_t shownAfterCancel = rig.shell.messages.size() + rig.shown.size();
+                if (work == Work::Upload) {
+                    // Only a user who stays hears that the logger may hold part of the file.
+                    const bool boxed = std::any_of(rig.shell.messages.begin(),
+                        rig.shell.messages.end(),
+                        [](const auto& m) { return m.first.rfind("Upload cancelled", 0) == 0; });
+                    EXPECT_EQ(boxed, how == Cancel::Review);
+                }
 
                 rig.tick(400); // longer than any phase left would take
                 EXPECT_FALSE(rig.core.link.jobRunning());

@@ -69,10 +69,14 @@ struct LaunchRig {
     void launch()
     {
         btnReruzedADClick(seams, [this](FlasherLaunch result) { outcome = result; });
+        // The automatic search looks for the probe's answer at the following ticks.
+        for (int i = 0; i < 20 && !outcome && dialogs == 0; ++i)
+            rig.tick();
     }
 
     LaunchRig()
     {
+        rig.hooks.currentMode = OperatingMode::Review;
         rig.calibration.calLoaded = true;
         rig.port.close();
     }

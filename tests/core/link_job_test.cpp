@@ -128,6 +128,7 @@ TEST(LinkJob, AChunkThatStopsComingFails)
         },
         memory, kLeadMs);
     JobLog log;
+    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open); // the job starts at once
     ASSERT_EQ(rig.link.StartJob(job, log), PortResult::Open);
     const std::uint32_t start = rig.clock.nowMs();
     for (int i = 0; i < 100 && log.results.empty(); ++i)

@@ -256,7 +256,9 @@ TEST(LinkPoll, QueuedExchangesReportToTheirRoutes)
     rig.hooks.onReview();
     rig.port.devices = {{3, "Tallyhawk", "", ""}};
     rig.logger.answersParams = true;
-    EXPECT_EQ(queue(7, 0, 35, 35, 8), rig.logger.params[0]) << "outside polling: at once";
+    EXPECT_EQ(queue(7, 0, 35, 35, 8), -1) << "outside polling: a job of its own";
+    EXPECT_TRUE(log.outcomes.empty()) << "its outcome comes from the ticks";
+    rig.tick(5);
     ASSERT_EQ(log.replies.size(), 1u);
     EXPECT_EQ(log.replies[0].second, ToBytes(rig.logger.params));
     EXPECT_EQ(log.outcomes, (Outcomes{{8, Acknowledged}}));

@@ -70,7 +70,7 @@ TEST(LinkSim, ConnectsToEveryFirmwareGeneration)
         SCOPED_TRACE(
             std::to_string(c.options.versionMajor) + "." + std::to_string(c.options.versionMinor));
         SimRig rig(c.options);
-        ASSERT_NE(rig.link.OpenLoggerPort(), 0);
+        ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
         rig.tick(60); // a 4.6 logger's calibration read spans about 20 ticks
         const SimCounters& n = rig.counters();
         EXPECT_EQ(n.identifyRequests, 2) << "the port search's probe and the connection's";
@@ -100,7 +100,7 @@ TEST(LinkSim, ConnectsToEveryFirmwareGeneration)
 TEST(LinkSim, ClearingCodesWhileMonitoringKeepsFramesWhole)
 {
     SimRig rig(Version(4, 5, 'G'));
-    ASSERT_NE(rig.link.OpenLoggerPort(), 0);
+    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
     rig.tick(8);
     ASSERT_FALSE(rig.hooks.frames.empty());
     const int shortTicks = rig.hooks.gaugeOnly;
@@ -118,7 +118,7 @@ TEST(LinkSim, SilentLoggerEndsInReview)
     SimOptions options = Version(4, 5, 'G');
     options.silentAfterFrames = 10;
     SimRig rig(options);
-    ASSERT_NE(rig.link.OpenLoggerPort(), 0);
+    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
     rig.tick(130);
     EXPECT_EQ(rig.hooks.reviews, 1);
     EXPECT_EQ(rig.hooks.frames.size(), 10u);
@@ -137,7 +137,7 @@ TEST(LinkSim, StrayBytesAheadOfAFrameDoNotShiftIt)
         options.surplusBytes = ahead ? 0 : 3;
         SimRig rig(options);
         rig.clock.advance(120000); // a logger that has run a while, as in a car
-        ASSERT_NE(rig.link.OpenLoggerPort(), 0);
+        ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
         rig.tick(300);
         ASSERT_GT(rig.hooks.frames.size(), 200u);
         for (std::size_t k = 1; k < rig.hooks.frames.size(); ++k) {

@@ -251,6 +251,7 @@ TEST(OnboardLogs, ReviewCancelsTheDownloadAndPollingGoesOn)
 TEST(OnboardLogs, ResetErasesForAboutSevenSecondsThenReadsTheDirectoryAgain)
 {
     LogsRig rig;
+    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open); // the jobs start at once
     rig.logs.btnResetLogsClick();
     const std::uint32_t start = rig.clock.nowMs();
     rig.runOut();

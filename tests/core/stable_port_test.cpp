@@ -117,7 +117,8 @@ TEST(StablePort, TheBoxAndTheSearchKeepTheChosenDevice)
     // The automatic search keeps the device that answered.
     rig.plugIn(2);
     comm.autoPort = true;
-    EXPECT_EQ(core.link.OpenLoggerPort(), 3);
+    core.link.closePort();
+    EXPECT_EQ(core.link.EnsurePortOpen(), PortResult::Open);
     EXPECT_EQ(comm.port, 1);
     EXPECT_EQ(comm.portStablePath, kLoggerId);
 

@@ -180,27 +180,26 @@ TEST_F(TuneLiveTest, BlockWritesLeftWhenPollingStopsAreShownUnconfirmedAndNeverS
     EXPECT_TRUE(editor.blockAdjust({1, 2, 1, 2}, true)) << "the queue is free for the next";
 }
 
-// Two edits within one exchange, in Review with the port open: the second is made while the
-// first waits for its reply (events are handled during that wait). Each gets its own outcome,
-// and no byte the logger holds is marked unconfirmed.
+// Two edits in quick succession, in Review with the port open: the second is made while the
+// first's exchange runs. Each is a one-step job of its own, in turn: both reach the logger, each
+// gets its own outcome, no byte the logger holds is marked unconfirmed, and no event is handled
+// inside either exchange.
 TEST_F(TuneLiveTest, TwoEditsWithinOneExchangeEachGetTheirOwnOutcome)
 {
     monitor();
     core.session.ReviewCommand();
     ASSERT_EQ(core.link.EnsurePortOpen(), PortResult::Open);
-    std::optional<WriteOutcome> second;
-    pump.onPump = [&] {
-        if (!second)
-            second = writes.writeImageByte(101, 9);
-    };
-    const WriteOutcome first = writes.writeImageByte(100, 7);
-    pump.onPump = nullptr;
-    ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(first, WriteOutcome::Acknowledged);
+    const int pumps = pump.pumps;
+    EXPECT_EQ(writes.writeImageByte(100, 7), WriteOutcome::Queued);
+    EXPECT_EQ(writes.writeImageByte(101, 9), WriteOutcome::Queued);
+    for (int i = 0; i < 40 && core.link.jobRunning(); ++i)
+        tick(1);
     EXPECT_EQ(simByte(100), 7);
+    EXPECT_EQ(simByte(101), 9);
     EXPECT_FALSE(writes.imageByteUnconfirmed(100));
-    EXPECT_EQ(writes.imageByteUnconfirmed(101), simByte(101) != 9);
-    EXPECT_EQ(*second == WriteOutcome::Acknowledged, simByte(101) == 9);
+    EXPECT_FALSE(writes.imageByteUnconfirmed(101));
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(pump.pumps, pumps);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ private slots:
         th::CalibrationState calibration;
         th::Link link(port, clock, shell, settings, hooks, calibration);
         hooks.link = &link;
-        QVERIFY(link.OpenLoggerPort() != 0);
+        QVERIFY(link.EnsurePortOpen() == th::PortResult::Open);
 
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);

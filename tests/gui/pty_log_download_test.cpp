@@ -162,7 +162,7 @@ private:
         QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
         tick.start(th::SetFrameRate(18));
         if (connectFirst) {
-            QVERIFY(link.OpenLoggerPort() != 0);
+            QVERIFY(link.EnsurePortOpen() == th::PortResult::Open);
             QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 60000);
             QCOMPARE(link.state().loggerSerial, 40000);
         } else {
