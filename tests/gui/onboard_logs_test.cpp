@@ -93,7 +93,8 @@ private slots:
                 }
             }
         }
-        QVERIFY(!c.controller.logs().working());
+        // The files are written on a worker that takes real time to reach the disk.
+        QTRY_VERIFY_WITH_TIMEOUT(!c.controller.logs().working(), 60000);
         QCOMPARE(c.group.statusLabel()->text(), QStringLiteral("300 frames, 3 logs"));
         QVERIFY(c.group.progressBar()->isHidden());
         QCOMPARE(c.group.progressBar()->maximum(), 300 * 256);
