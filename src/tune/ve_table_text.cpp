@@ -2,6 +2,8 @@
 
 #include "tune/cal_text.h"
 
+#include <algorithm>
+
 namespace th {
 namespace {
 
@@ -25,6 +27,23 @@ std::string VeProposalText(const VeProposal& proposal, CalImage image)
             AppendCell(out, proposal, image, j, i);
     }
     return out;
+}
+
+std::string VeChangeText(const VeCell& cell)
+{
+    const double change = cell.changePercent();
+    return (change > 0.0 ? "+" : "") + FixedText(change, 1) + "%";
+}
+
+std::string VeWeightText(const VeCell& cell)
+{
+    return FixedText(cell.weight, 1);
+}
+
+double VeChangeFraction(const VeCell& cell)
+{
+    constexpr double kFullScale = 15.0; // %
+    return std::clamp(cell.changePercent() / kFullScale, -1.0, 1.0);
 }
 
 std::string VeCountsText(const VeProposal& proposal)
