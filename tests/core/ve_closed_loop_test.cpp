@@ -160,8 +160,9 @@ TEST_F(VeClosedLoopTest, OneCorrectionTakesThreeQuartersOfTheErrorAway)
     core.session.ReviewCommand();
     for (std::size_t k = 0; k < first.cells.size(); ++k) {
         ASSERT_EQ(loggerImage()[k], first.cells[k].newByte) << "cell " << k;
-        if (!first.cells[k].adjusted)
+        if (!first.cells[k].adjusted) {
             ASSERT_EQ(loggerImage()[k], before[k]) << "without enough weight: unchanged";
+        }
     }
     EXPECT_TRUE(std::equal(before.begin() + 289, before.end(), loggerImage().begin() + 289))
         << "only VE";
