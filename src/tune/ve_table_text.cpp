@@ -32,7 +32,10 @@ std::string VeProposalText(const VeProposal& proposal, CalImage image)
 std::string VeChangeText(const VeCell& cell)
 {
     const double change = cell.changePercent();
-    return (change > 0.0 ? "+" : "") + FixedText(change, 1) + "%";
+    std::string text = change > 0.0 ? "+" : "";
+    text += FixedText(change, 1);
+    text += '%';
+    return text;
 }
 
 std::string VeWeightText(const VeCell& cell)
