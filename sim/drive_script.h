@@ -34,6 +34,9 @@ struct EngineState {
     bool tccLocked = false;
     bool fanOn = false;
     bool troubleCode = false;
+    // The closed-loop correction byte as the frame carries it (128: none); negative: the
+    // composer derives one from the oxygen sensor.
+    int correctionByte = -1;
 };
 
 // A drive that loops: idle, pull away, cruise on lean cruise, a wide-open-throttle pull to

@@ -105,7 +105,10 @@ void putLearning(std::vector<std::uint8_t>& f, const EngineState& e)
     std::copy(kBlockLearn.begin(), kBlockLearn.end(), f.begin() + 65);
     f[48] = static_cast<std::uint8_t>(cell);
     f[49] = kBlockLearn[static_cast<std::size_t>(cell)];
-    put8(f, 117, e.closedLoop ? 128 + 4 * (e.o2Volts - 0.45) : 128);
+    if (e.correctionByte >= 0)
+        put8(f, 117, e.correctionByte);
+    else
+        put8(f, 117, e.closedLoop ? 128 + 4 * (e.o2Volts - 0.45) : 128);
 }
 
 std::uint8_t gearBits(const EngineState& e)

@@ -1,7 +1,9 @@
 #include "sim/logger_sim.h"
 
+#include "sim/covering_drive.h"
 #include "sim/drive_script.h"
 #include "sim/frame_composer.h"
+#include "sim/ve_engine.h"
 
 #include <algorithm>
 
@@ -194,8 +196,13 @@ void LoggerSim::sendReply(std::vector<std::uint8_t> bytes, std::uint64_t atMs)
 std::vector<std::uint8_t> LoggerSim::composeAt(std::uint64_t ms, std::uint8_t counter) const
 {
     const bool cleared = codesClearedInCycle_ == DriveScript::cycleOf(ms);
-    return composeFrame(DriveScript::stateAt(ms), static_cast<std::uint32_t>(ms), counter,
-        options_.frameType, !cleared);
+    EngineState state
+        = options_.coveringDrive ? CoveringDrive::stateAt(ms) : DriveScript::stateAt(ms);
+    // The ECM fuels by the calibration it holds now, edits included.
+    if (options_.trueVe)
+        applyVeEngine(state, responder_.image(), *options_.trueVe);
+    return composeFrame(
+        state, static_cast<std::uint32_t>(ms), counter, options_.frameType, !cleared);
 }
 
 // Noise on the line: a small generator keeps it repeatable.

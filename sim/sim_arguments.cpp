@@ -95,6 +95,8 @@ bool applyFlag(const std::string& name, SimArguments& out)
         o.badReadback = true;
     else if (name == "--loop")
         out.loop = true;
+    else if (name == "--covering-drive")
+        o.coveringDrive = true;
     else
         return false;
     return true;
@@ -125,6 +127,8 @@ bool applyValue(const std::string& name, const std::string& value, SimArguments&
         out.speed = value;
     else if (name == "--served" && !value.empty())
         out.servedPath = value;
+    else if (name == "--true-ve" && !value.empty())
+        out.trueVePath = value;
     else
         return false;
     return true;
@@ -134,7 +138,8 @@ bool takesValue(const std::string& name)
 {
     return name == "--serial" || name == "--version" || name == "--frame-type"
         || name == "--silent-after" || name == "--surplus" || name == "--slow" || name == "--replay"
-        || name == "--speed" || name == "--onboard-logs" || name == "--served";
+        || name == "--speed" || name == "--onboard-logs" || name == "--served"
+        || name == "--true-ve";
 }
 
 } // namespace
@@ -201,6 +206,12 @@ std::string simUsage()
            "  --loop              start the log again after its last frame\n"
            "  --served FILE       append every frame sent to FILE as it goes out, each after\n"
            "                      a byte holding its length (what a test compares against)\n"
+           "  --true-ve FILE.bin  an engine whose air/fuel ratio follows the calibration's VE\n"
+           "                      map against the VE map of FILE.bin as the engine's true VE;\n"
+           "                      \"builtin\": the default VE, 12 % more from 80 to 125 kPa\n"
+           "  --covering-drive    a five-minute drive over the whole map (MAP 35 to 185 kPa in\n"
+           "                      steps of 7.5, each swept from 800 to 6000 RPM) instead of\n"
+           "                      the scripted one\n"
            "  --help              this text\n";
 }
 

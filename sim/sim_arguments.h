@@ -13,6 +13,7 @@ struct SimArguments {
     SimOptions options;
     std::string replayPath; // --replay: the log to load into options.replay
     std::string servedPath; // --served: every frame sent is appended to this file
+    std::string trueVePath; // --true-ve: a calibration file, or "builtin"
     // --speed and --loop as given; applyReplayPace puts them into options.replay.
     std::optional<std::string> speed;
     bool loop = false;

@@ -49,6 +49,17 @@ int main(int argc, char** argv)
         parsed.options.replay.log = std::move(replay.log);
     }
 
+    if (parsed.trueVePath == "builtin") {
+        parsed.options.trueVe = th::builtInTrueVe();
+    } else if (!parsed.trueVePath.empty()) {
+        std::string error;
+        parsed.options.trueVe = th::readTrueVe(parsed.trueVePath, error);
+        if (!parsed.options.trueVe) {
+            std::fprintf(stderr, "tallyhawk-sim: --true-ve: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     std::FILE* served = nullptr;
     if (!parsed.servedPath.empty()) {
         served = std::fopen(parsed.servedPath.c_str(), "wb");

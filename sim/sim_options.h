@@ -1,10 +1,12 @@
 #pragma once
 
 #include "sim/replay_log.h"
+#include "sim/true_ve.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace th {
@@ -33,6 +35,12 @@ struct SimOptions {
     // A saved log served in place of the scripted drive; its serial number and calibration
     // block stand in for the ones above.
     ReplaySettings replay{};
+
+    // An engine whose mixture follows the calibration's VE against this true VE; none: the
+    // scripted drive's own mixture.
+    std::optional<TrueVe> trueVe{};
+    // The drive that covers the map (CoveringDrive) instead of the scripted one.
+    bool coveringDrive = false;
 
     // Told of every frame as it is sent, before any stray bytes; none: nobody is told.
     std::function<void(const std::uint8_t* frame, std::size_t n)> frameSent{};

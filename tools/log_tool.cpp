@@ -16,6 +16,7 @@
 #include "settings/settings_file.h"
 #include "tool_errors.h"
 #include "tool_settings.h"
+#include "ve_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -60,6 +61,9 @@ Commands:
   ports [--probe] [--all] [--settings INI] [--port DEVICE]
                                    the serial devices, whether the console would try each and
                                    whether this user can open it, and what to do when not
+  ve-analyze LOG.dat... [--cal CAL.bin] [--min-weight W] [--out NEW.bin]
+                                   a VE map corrected from the logs' air/fuel ratios, as a
+                                   table on stdout and optionally as a calibration file
 
 Run "tallyhawk-log COMMAND --help" for one command, "tallyhawk-log --version" for the version.
 Exit status: 0 done, 1 bad input (unreadable or broken file, write failure, a logger that
@@ -110,6 +114,7 @@ as a calibration file. Fails when the log holds no complete calibration block.
     {"logs", kLogsHelp},
     {"download", kDownloadHelp},
     {"ports", kPortsHelp},
+    {"ve-analyze", kVeAnalyzeHelp},
 };
 
 struct Log {
@@ -412,7 +417,8 @@ int Run(
     const auto rest = args.subspan(1);
     if (WantsHelp(rest)) {
         out << help->second;
-        if (command == "export" || command == "download" || command == "ports")
+        if (command == "export" || command == "download" || command == "ports"
+            || command == "ve-analyze")
             out << '\n' << SettingsHelpLine();
         return kExitOk;
     }
@@ -442,6 +448,8 @@ int Run(
         return DownloadCommand(rest, out, err, liveProgress);
     if (command == "ports")
         return PortsCommand(rest, out, err);
+    if (command == "ve-analyze")
+        return VeAnalyzeCommand(rest, out, err);
     return ExtractCal(rest, err);
 }
 

@@ -42,7 +42,7 @@ expect_missing(${WORK}/a.csv)
 # Help, overall and per command.
 run(0 --help)
 expect_contains("${OUT}" "convert-xdl")
-foreach(command info export convert-xdl extract-cal cal cal-diff cal-get cal-set repair)
+foreach(command info export convert-xdl extract-cal cal cal-diff cal-get cal-set repair ve-analyze)
   run(0 ${command} --help)
   expect_contains("${OUT}" "Usage: tallyhawk-log ${command}")
 endforeach()

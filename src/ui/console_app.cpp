@@ -35,6 +35,8 @@ std::unique_ptr<SerialPort> makePort(const ConsoleOptions& options,
         SimOptions sim;
         sim.replay = options.replayPace;
         sim.replay.log = std::move(replay);
+        sim.trueVe = options.trueVe;
+        sim.coveringDrive = options.coveringDrive;
         return std::make_unique<SimSerialPort>(sim, clock, pump);
     }
     auto serial = std::make_unique<DevicePort>(clock, pump);

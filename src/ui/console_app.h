@@ -14,6 +14,7 @@
 #include "ui/tune_controller.h"
 
 #include "sim/replay_log.h"
+#include "sim/true_ve.h"
 
 #include <QString>
 
@@ -33,6 +34,9 @@ struct ConsoleOptions {
     bool demo = false; // the built-in simulated logger
     int tunePage = -1; // 0..4: the tune window opens on this page once a calibration is held
     ReplaySettings replayPace{}; // speed and loop of a replay; its log is given apart
+    // The built-in logger's engine follows the calibration's VE against this true VE.
+    std::optional<TrueVe> trueVe{};
+    bool coveringDrive = false; // the built-in logger drives over the whole map
 };
 
 // The whole program: the few state objects, created in order and owned for the run.

@@ -32,6 +32,19 @@ QString defaultSettingsPath()
     return QFile::decodeName(QByteArray::fromStdString(chosen.string()));
 }
 
+bool TakeTrueVe(const QString& file, th::ConsoleOptions& options)
+{
+    if (file == QStringLiteral("builtin")) {
+        options.trueVe = th::builtInTrueVe();
+        return true;
+    }
+    std::string error;
+    options.trueVe = th::readTrueVe(th::ToFsPath(file), error);
+    if (!options.trueVe)
+        std::fprintf(stderr, "tallyhawk-console: --true-ve: %s\n", error.c_str());
+    return options.trueVe.has_value();
+}
+
 th::ConsoleOptions parseOptions(const QCoreApplication& app, QString& replayFile)
 {
     QCommandLineParser parser;
@@ -57,7 +70,15 @@ th::ConsoleOptions parseOptions(const QCoreApplication& app, QString& replayFile
         QStringLiteral("Replay X times as fast (0.01 to 100, default 1)."), QStringLiteral("X"));
     const QCommandLineOption loop(
         QStringLiteral("loop"), QStringLiteral("Start the replay again after its last frame."));
-    parser.addOptions({version, port, demo, settings, tunePage, replay, speed, loop});
+    const QCommandLineOption trueVe(QStringLiteral("true-ve"),
+        QStringLiteral("With --demo: an engine whose air/fuel ratio follows the calibration's VE "
+                       "against the VE map of FILE.bin as its true VE (\"builtin\": the default "
+                       "VE, 12 % more from 80 to 125 kPa)."),
+        QStringLiteral("FILE.bin"));
+    const QCommandLineOption covering(QStringLiteral("covering-drive"),
+        QStringLiteral("With --demo: a five-minute drive over the whole map."));
+    parser.addOptions(
+        {version, port, demo, settings, tunePage, replay, speed, loop, trueVe, covering});
     parser.process(app);
     if (parser.isSet(version)) {
         std::printf("tallyhawk-console %s\n", TALLYHAWK_VERSION);
@@ -68,6 +89,9 @@ th::ConsoleOptions parseOptions(const QCoreApplication& app, QString& replayFile
     const int page = parser.value(tunePage).toInt(&numbered);
     th::ConsoleOptions options{
         parser.value(port), parser.value(settings), parser.isSet(demo), numbered ? page : -1};
+    options.coveringDrive = parser.isSet(covering);
+    if (parser.isSet(trueVe) && !TakeTrueVe(parser.value(trueVe), options))
+        std::exit(1);
     const std::optional<std::string> speedText = parser.isSet(speed)
         ? std::optional<std::string>(parser.value(speed).toStdString())
         : std::nullopt;

@@ -10,10 +10,13 @@
 #include "ui/qt_file_chooser.h"
 #include "ui/tune_map_editor.h"
 #include "ui/tune_window.h"
+#include "ui/ve_analysis_window.h"
 #include "widgets/numeric_label.h"
 
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace th {
 
@@ -118,6 +121,21 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
     if (DataPageWidget* data = controller.dataPage())
         connect(data, &DataPageWidget::blockLearnCellDoubleClicked, this,
             &TuneController::blockLearnCellDoubleClicked);
+    buildVeAnalysis();
+}
+
+void TuneController::buildVeAnalysis()
+{
+    const auto records = [this] {
+        return std::span<const std::uint8_t>(core_.store.Bytes())
+            .first(core_.store.RecordCount() * kRecordSize);
+    };
+    veAnalysis_ = new VeAnalysisWindow(*tuneWindow_, parts_, records, core_.settings, tuneWindow_);
+    if (QMenu* menu = tuneWindow_->mapToolsButton()->menu())
+        menu->addAction(tr("VE analysis..."), veAnalysis_, [this] {
+            veAnalysis_->show();
+            veAnalysis_->raise();
+        });
 }
 
 TuneController::~TuneController()

@@ -15,6 +15,7 @@ class MainWindow;
 class TfrmParamAdjForm;
 class TfrmTune;
 class TuneTransfers;
+class VeAnalysisWindow;
 struct ConsoleCore;
 
 // Wires the tune window, the block-learn popup and the main window's "Tune" button to the core:
@@ -35,6 +36,8 @@ public:
     void showTuneWindow();
     void closeTuneWindow();
     [[nodiscard]] TuneTransfers& transfers() { return *transfers_; }
+    // The VE analysis of the log in memory, from the map tools menu.
+    [[nodiscard]] VeAnalysisWindow& veAnalysisWindow() { return *veAnalysis_; }
     // Opens the window on the page once a calibration is held (for measurements and
     // screenshots that start the console from a script).
     void openWhenLoaded(TunePage page);
@@ -46,6 +49,7 @@ private:
     class TransferGlue;
 
     void blockLearnCellDoubleClicked(int cell);
+    void buildVeAnalysis();
 
     ConsoleCore& core_;
     MainWindow& window_;
@@ -53,6 +57,7 @@ private:
     TuneParts parts_;
     TfrmTune* tuneWindow_ = nullptr;
     TfrmParamAdjForm* paramAdj_ = nullptr;
+    VeAnalysisWindow* veAnalysis_ = nullptr;
     std::unique_ptr<TransferGlue> glue_;
     std::unique_ptr<TuneTransfers> transfers_;
     std::function<void()> tuneClick_;
