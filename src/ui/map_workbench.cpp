@@ -220,6 +220,13 @@ void MapWorkbench::run(const QString& text, const GridEdit& edit)
     undo_.push(new GridEditCommand(text, edit, parts_.gridWrites, [this] { shown(); }));
 }
 
+void MapWorkbench::recordDone(const QString& text, const GridEdit& edit)
+{
+    if (!edit.empty())
+        undo_.push(new GridEditCommand(
+            text, edit, parts_.gridWrites, [this] { shown(); }, true));
+}
+
 void MapWorkbench::shown()
 {
     model_.refresh();
@@ -279,13 +286,16 @@ bool MapWorkbench::compareWith(const QString& path)
         emit message(Text(read.error), {});
         return false;
     }
-    parts_.marks.setCompared(
-        CalImage(read.block.data(), kCalImageSize), QFileInfo(path).fileName().toStdString());
-    model_.refresh();
-    const int n = parts_.marks.differingCells(grid(), image());
-    emit message(
-        Count(n, "cell differs from ", "cells differ from ") + QFileInfo(path).fileName(), {});
+    compareWithImage(CalImage(read.block.data(), kCalImageSize), QFileInfo(path).fileName());
     return true;
+}
+
+void MapWorkbench::compareWithImage(CalImage image, const QString& name)
+{
+    parts_.marks.setCompared(image, name.toStdString());
+    model_.refresh();
+    const int n = parts_.marks.differingCells(grid(), this->image());
+    emit message(Count(n, "cell differs from ", "cells differ from ") + name, {});
 }
 
 void MapWorkbench::stopComparing()

@@ -46,11 +46,16 @@ public:
     [[nodiscard]] bool heatMap() const;
     // Opens the calibration (a .bin file or a log's block) to compare the maps with.
     bool compareWith(const QString& path);
+    // Compares the maps with a calibration held in memory, under the name given.
+    void compareWithImage(CalImage image, const QString& name);
     void stopComparing();
     void takeCompared();
     // The calibration was replaced whole (read, loaded or saved): it counts as saved, and no
     // undo reaches back before it.
     void calibrationReplaced();
+    // An edit the tune editor stored and sent itself (a typed cell, a block adjust) becomes a
+    // step to undo.
+    void recordDone(const QString& text, const GridEdit& edit);
 
     [[nodiscard]] QUndoStack& undoStack() { return undo_; }
     [[nodiscard]] QAction* action(const QString& name) const;
