@@ -8,8 +8,12 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
+class QAbstractItemModel;
+class QTableView;
 class QWidget;
 
 namespace th {
@@ -57,6 +61,9 @@ public:
     // step to undo.
     void recordDone(const QString& text, const GridEdit& edit);
 
+    // A one-row table takes the same operations, keys and undo while it has the focus.
+    void attachTable(QTableView& view, int table);
+
     [[nodiscard]] QUndoStack& undoStack() { return undo_; }
     [[nodiscard]] QAction* action(const QString& name) const;
     void setValueAsker(ValueAsker asker) { askValue_ = std::move(asker); }
@@ -67,6 +74,9 @@ signals:
 
 private:
     [[nodiscard]] CalGrid grid() const;
+    // The one-row table that has the focus, if any: the operations then apply to it.
+    [[nodiscard]] std::optional<int> focusedTable() const;
+    [[nodiscard]] std::optional<GridRect> tableSelection(int table) const;
     [[nodiscard]] CalImage image() const;
     [[nodiscard]] std::optional<GridRect> selection() const;
     void run(const QString& text, const GridEdit& edit);
@@ -84,6 +94,7 @@ private:
     QWidget& window_;
     FileChooser& chooser_;
     QUndoStack undo_;
+    std::vector<std::pair<QTableView*, int>> tables_;
     ValueAsker askValue_;
 };
 

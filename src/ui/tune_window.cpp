@@ -253,6 +253,8 @@ TfrmTune::~TfrmTune()
 void TfrmTune::buildWorkbench(TuneParts& parts)
 {
     workbench_ = new MapWorkbench(parts, *map_, *mapModel_, *this, *chooser_);
+    for (int t = 0; t < kTableCount; ++t)
+        workbench_->attachTable(*tables_[static_cast<std::size_t>(t)], t);
     heatMap_ = new QCheckBox(tr("Colour by value"), this);
     heatMap_->setObjectName(QStringLiteral("cbHeatMap"));
     heatMap_->setGeometry(480, 38, 130, 22);

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include <array>
@@ -321,6 +322,36 @@ private slots:
         rig.tickUntilWritten();
         QCOMPARE(rig.cell(4, 4), QStringLiteral("61.0"));
         QVERIFY(rig.simImage() == rig.consoleImage());
+    }
+
+    void aOneRowTableTakesTheSameOperationsAndUndo()
+    {
+        WorkbenchRig rig;
+        rig.monitorOnVe();
+        rig.tuneWindow.pageButton(TunePage::Tables)->click();
+        QTableView* table = rig.tuneWindow.tableGrid(0);
+        const Image start = rig.simImage();
+        const QString last = table->model()->index(1, 17).data().toString();
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(1, 1));
+        table->selectionModel()->select(
+            QItemSelection(table->model()->index(1, 1), table->model()->index(1, 4)),
+            QItemSelectionModel::ClearAndSelect);
+        rig.bench.setValueAsker([&last](const QString&, const QString&,
+                                    std::function<void(double)> take) { take(last.toDouble()); });
+        QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        for (int c = 1; c <= 4; ++c)
+            QCOMPARE(table->model()->index(1, c).data().toString(), last);
+        QVERIFY(rig.simImage() != start);
+        QVERIFY(rig.simImage() == rig.consoleImage());
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(),
+            QStringList(4, last).join(QLatin1Char('\t')));
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QVERIFY(rig.simImage() == start);
+        QVERIFY(rig.consoleImage() == start);
     }
 
     void heatMapInLightAndDarkPalettes()
