@@ -211,7 +211,7 @@ void TuneController::showDifference()
 {
     showTuneWindow();
     if (const auto console = parts_.connectCheck.consoleImage())
-        tuneWindow_->workbench().compareWithImage(*console, tr("this console's last calibration"));
+        tuneWindow_->workbench().compareWithImage(*console, tr("the last held"));
     difference_->showDifference(QString::fromStdString(parts_.connectCheck.differenceText()));
 }
 
