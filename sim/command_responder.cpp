@@ -139,15 +139,24 @@ bool CommandResponder::corruptThisReadback()
     return options_.badReadback || blockReads_ == options_.corruptReadbackAt;
 }
 
-std::vector<std::uint8_t> CommandResponder::writeImage(
+bool CommandResponder::covers(const std::vector<std::uint8_t>& p, int address) const
+{
+    const int first = word(p, 2);
+    return address >= first && address < first + static_cast<int>(p.size()) - 5;
+}
+
+std::optional<std::vector<std::uint8_t>> CommandResponder::writeImage(
     std::uint16_t address, const std::vector<std::uint8_t>& p)
 {
+    if (covers(p, options_.refuseImageWriteAt))
+        return std::nullopt;
     for (std::size_t i = 5; i < p.size(); ++i) {
         const std::size_t at = address + i - 5;
+        const bool altered = static_cast<int>(at) == options_.alterImageWriteAt;
         if (at < image_.size())
-            image_[at] = p[i];
+            image_[at] = static_cast<std::uint8_t>(p[i] + (altered ? 1 : 0));
     }
-    return {sum8(p, 5)};
+    return std::vector<std::uint8_t>{sum8(p, 5)};
 }
 
 // What the block means is the logger's business; it names the logger and its log store,

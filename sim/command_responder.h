@@ -18,6 +18,8 @@ public:
     static constexpr std::uint16_t kClearCodesAddress = 496;
     static constexpr std::uint32_t kMaxLogRead = 16384;
 
+    // The options are read at every packet (the faults can change while running): they outlive
+    // the responder.
     explicit CommandResponder(const SimOptions& options);
 
     // The reply to a command or write packet (possibly empty); none for a packet the logger
@@ -30,6 +32,8 @@ public:
     [[nodiscard]] LogMemory& logMemory() { return logs_; }
     [[nodiscard]] const LogMemory& logMemory() const { return logs_; }
     [[nodiscard]] std::uint8_t memoryByte(std::uint16_t address) const { return memory_[address]; }
+    // A byte changed by someone else (another tool), for tests of what the console then meets.
+    void setImageByte(std::size_t address, std::uint8_t value) { image_.at(address) = value; }
 
 private:
     std::vector<std::uint8_t> writeMemory(std::uint16_t address, std::uint8_t value);
@@ -39,13 +43,14 @@ private:
         std::uint16_t address, const std::vector<std::uint8_t>& packet);
     std::vector<std::uint8_t> readImage(std::uint32_t address, std::uint32_t length, bool withSum);
     [[nodiscard]] bool corruptThisReadback();
-    std::vector<std::uint8_t> writeImage(
+    [[nodiscard]] bool covers(const std::vector<std::uint8_t>& packet, int address) const;
+    std::optional<std::vector<std::uint8_t>> writeImage(
         std::uint16_t address, const std::vector<std::uint8_t>& packet);
     std::vector<std::uint8_t> connectBlock() const;
     std::optional<std::vector<std::uint8_t>> readLogs(
         const std::vector<std::uint8_t>& packet) const;
 
-    SimOptions options_;
+    const SimOptions& options_;
     std::vector<std::uint8_t> memory_;
     CalibrationImage image_;
     ParameterBlock parameters_;

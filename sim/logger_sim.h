@@ -51,6 +51,11 @@ public:
         return lastFrameRequest_;
     }
     [[nodiscard]] const CalibrationImage& calibrationImage() const { return responder_.image(); }
+    // Another tool changed the logger's calibration while the console was away.
+    void changeImageByte(std::size_t address, std::uint8_t value)
+    {
+        responder_.setImageByte(address, value);
+    }
     [[nodiscard]] const ParameterBlock& parameterBlock() const { return responder_.parameters(); }
     [[nodiscard]] const LogMemory& logMemory() const { return responder_.logMemory(); }
     [[nodiscard]] std::uint8_t memoryByte(std::uint16_t address) const

@@ -31,6 +31,10 @@ struct SimOptions {
     int slowReplyMs = 0; // extra delay before every reply
     bool badReadback = false; // image block reads never match what was written
     int corruptReadbackAt = 0; // this image block read (counted from 1) does not match; 0: none
+    // An image write that covers this address is not acted on and not answered; negative: none.
+    int refuseImageWriteAt = -1;
+    // An image write that covers this address is answered, but stores that byte plus one.
+    int alterImageWriteAt = -1;
 
     // A saved log served in place of the scripted drive; its serial number and calibration
     // block stand in for the ones above.

@@ -62,6 +62,7 @@ void GridWrites::wait(const RowRun& run)
 {
     const auto same = std::find_if(waiting_.begin(), waiting_.end(),
         [&](const RowRun& w) { return w.rowStart == run.rowStart; });
+    writes_.ledger().queued(WriteOf(run.first, run.last));
     if (same == waiting_.end()) {
         waiting_.push_back(run);
         return;
@@ -73,27 +74,34 @@ void GridWrites::wait(const RowRun& run)
 void GridWrites::frameShown()
 {
     ++framesSinceWrite_;
-    pump();
+    pump(true);
 }
 
-void GridWrites::pump()
+void GridWrites::pump(bool frame)
 {
-    if (waiting_.empty())
-        return;
     TuneLink& link = writes_.link();
-    if (!link.portOpen()) {
+    if (!waiting_.empty() && !link.portOpen()) {
         dropWaiting();
         return;
     }
-    if (framesSinceWrite_ < kFramesPerRowWrite || link.blockWritesWaiting()
+    if (framesSinceWrite_ < kFramesPerRowWrite || !link.portOpen() || link.blockWritesWaiting()
         || link.commandPending())
         return;
+    if (waiting_.empty()) {
+        // Only between frames: outside polling a read would hold up the caller.
+        if (frame && framesSinceWrite_ >= kFramesPerSpareTurn && spareTurn_ && spareTurn_())
+            framesSinceWrite_ = 0;
+        return;
+    }
     const RowRun run = waiting_.front();
     waiting_.pop_front();
     // Built now from the image, so the row goes out with its latest bytes.
     CommandBuffer buffer;
     const int n = BuildWritePacket(buffer.bytes, kImageWrite, static_cast<std::uint16_t>(run.first),
         calibration_.calBlock.data() + run.first, run.last - run.first + 1);
+    const std::span<const std::uint8_t> bytes(calibration_.calBlock.data() + run.first,
+        static_cast<std::size_t>(run.last - run.first + 1));
+    writes_.ledger().sent(WriteOf(run.first, run.last), bytes);
     // A refused packet comes back unanswered through the writes.
     (void)link.queueBlockWrite(std::span(buffer.bytes).first(static_cast<std::size_t>(n)));
     link.sendBlockWrites();
@@ -106,6 +114,9 @@ void GridWrites::sendNow(const RowRun& run)
     const int n = BuildWritePacket(buffer.bytes, kImageWrite, static_cast<std::uint16_t>(run.first),
         calibration_.calBlock.data() + run.first, run.last - run.first + 1);
     const TuneWrite write = WriteOf(run.first, run.last);
+    writes_.ledger().sent(write,
+        std::span(
+            calibration_.calBlock.data() + run.first, static_cast<std::size_t>(write.length)));
     const TuneWriteResult result
         = writes_.link().send(std::span(buffer.bytes).first(static_cast<std::size_t>(n)), write);
     if (result.outcome != WriteOutcome::Queued)
@@ -115,7 +126,7 @@ void GridWrites::sendNow(const RowRun& run)
 void GridWrites::dropWaiting()
 {
     for (const RowRun& run : waiting_)
-        writes_.writeAnswered(WriteOf(run.first, run.last), WriteOutcome::NoReply, 0);
+        writes_.writeAnswered(WriteOf(run.first, run.last), WriteOutcome::Refused, 0);
     waiting_.clear();
 }
 

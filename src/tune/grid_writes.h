@@ -4,6 +4,7 @@
 #include "tune/grid_edit.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace th {
@@ -20,6 +21,9 @@ class TuneWrites;
 class GridWrites {
 public:
     static constexpr int kFramesPerRowWrite = 9;
+    // A spare turn comes later: an exchange costs a little more than the frame it replaces, and
+    // reading back must cost less than one frame in ten.
+    static constexpr int kFramesPerSpareTurn = 12;
 
     GridWrites(CalibrationState& calibration, TuneWrites& writes);
 
@@ -33,6 +37,9 @@ public:
     // back); it is reported unanswered.
     void pollingEnded() { dropWaiting(); }
     [[nodiscard]] int rowWritesWaiting() const { return static_cast<int>(waiting_.size()); }
+    // Who may use a turn no row write needs (the read-backs): true when it did, so one exchange
+    // at most takes the place of every tenth frame, whoever makes it.
+    void setSpareTurn(std::function<bool()> spare) { spareTurn_ = std::move(spare); }
 
 private:
     struct RowRun {
@@ -43,7 +50,7 @@ private:
 
     [[nodiscard]] static std::vector<RowRun> RowRuns(const GridEdit& edit);
     void wait(const RowRun& run);
-    void pump();
+    void pump(bool frame = false);
     void sendNow(const RowRun& run);
     void dropWaiting();
 
@@ -51,6 +58,7 @@ private:
     TuneWrites& writes_;
     std::deque<RowRun> waiting_;
     int framesSinceWrite_ = kFramesPerRowWrite;
+    std::function<bool()> spareTurn_;
 };
 
 } // namespace th

@@ -10,10 +10,15 @@ constexpr int kReplyLength = 1;
 
 WriteOutcome OutcomeOf(ExchangeOutcome outcome)
 {
-    // A write that was never sent (replaced, refused) leaves the change as unconfirmed as one
-    // the logger did not answer.
-    return outcome == ExchangeOutcome::Acknowledged ? WriteOutcome::Acknowledged
-                                                    : WriteOutcome::NoReply;
+    switch (outcome) {
+    case ExchangeOutcome::Acknowledged:
+        return WriteOutcome::Acknowledged;
+    case ExchangeOutcome::Refused:
+        return WriteOutcome::Refused;
+    case ExchangeOutcome::NoReply:
+        break;
+    }
+    return WriteOutcome::NoReply;
 }
 
 } // namespace
@@ -28,7 +33,7 @@ ReplyRoute LinkTuneLink::routeFor(TuneWrite write)
 {
     const int offset = nextRoute_;
     nextRoute_ = (nextRoute_ + 1) % kRoutesHeld;
-    routed_[static_cast<std::size_t>(offset)] = Routed{write, 0, false, std::nullopt};
+    routed_[static_cast<std::size_t>(offset)] = Routed{write, 0, false, std::nullopt, {}};
     return {target_, offset};
 }
 
@@ -43,6 +48,14 @@ TuneWriteResult LinkTuneLink::send(std::span<const std::uint8_t> packet, TuneWri
     return call.sent.value_or(TuneWriteResult{WriteOutcome::Queued, 0});
 }
 
+void LinkTuneLink::sendRead(
+    std::span<const std::uint8_t> packet, int replyLength, ReadAnswer answer)
+{
+    const ReplyRoute route = routeFor({});
+    routed_[static_cast<std::size_t>(route.offset)].read = std::move(answer);
+    (void)link_.SendRouted(packet.data(), static_cast<int>(packet.size()), replyLength, route);
+}
+
 bool LinkTuneLink::queueBlockWrite(std::span<const std::uint8_t> packet)
 {
     return link_.queueBlockWrite(packet, routeFor(BlockPacketWrite(packet)));
@@ -50,8 +63,13 @@ bool LinkTuneLink::queueBlockWrite(std::span<const std::uint8_t> packet)
 
 void LinkTuneLink::replyArrived(int offset, std::span<const std::uint8_t> reply)
 {
-    if (offset >= 0 && offset < kRoutesHeld)
-        routed_[static_cast<std::size_t>(offset)].reply = reply.empty() ? 0 : reply[0];
+    if (offset < 0 || offset >= kRoutesHeld)
+        return;
+    Routed& routed = routed_[static_cast<std::size_t>(offset)];
+    if (routed.read)
+        readReply_.assign(reply.begin(), reply.end());
+    else
+        routed.reply = reply.empty() ? 0 : reply[0];
 }
 
 void LinkTuneLink::exchangeEnded(int offset, ExchangeOutcome outcome)
@@ -59,6 +77,12 @@ void LinkTuneLink::exchangeEnded(int offset, ExchangeOutcome outcome)
     if (offset < 0 || offset >= kRoutesHeld)
         return;
     Routed& routed = routed_[static_cast<std::size_t>(offset)];
+    if (routed.read) {
+        const ReadAnswer answer = std::move(routed.read);
+        routed.read = nullptr;
+        answerRead(answer, outcome);
+        return;
+    }
     const WriteOutcome result = OutcomeOf(outcome);
     const std::uint8_t reply = result == WriteOutcome::Acknowledged ? routed.reply : 0;
     routed.reply = 0;
@@ -72,6 +96,17 @@ void LinkTuneLink::exchangeEnded(int offset, ExchangeOutcome outcome)
     writes_->writeAnswered(write, result, reply);
     if (answered_)
         answered_(write);
+}
+
+void LinkTuneLink::answerRead(const ReadAnswer& answer, ExchangeOutcome outcome)
+{
+    std::vector<std::uint8_t> reply;
+    reply.swap(readReply_);
+    if (outcome == ExchangeOutcome::Acknowledged)
+        answer(ReadOutcome::Answered, reply);
+    else
+        answer(outcome == ExchangeOutcome::Refused ? ReadOutcome::NotSent : ReadOutcome::Unanswered,
+            {});
 }
 
 } // namespace th

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace th {
 
@@ -37,6 +38,8 @@ public:
     void sendBlockWrites() override { link_.sendBlockWrites(); }
     [[nodiscard]] TuneWriteResult send(
         std::span<const std::uint8_t> packet, TuneWrite write) override;
+    void sendRead(
+        std::span<const std::uint8_t> packet, int replyLength, ReadAnswer answer) override;
 
 private:
     // More than the pending slot and a full queue can hold at once, so a route's number names
@@ -46,6 +49,7 @@ private:
     void replyArrived(int offset, std::span<const std::uint8_t> reply) override;
     void exchangeEnded(int offset, ExchangeOutcome outcome) override;
     [[nodiscard]] ReplyRoute routeFor(TuneWrite write);
+    void answerRead(const ReadAnswer& answer, ExchangeOutcome outcome);
 
     Link& link_;
     int target_ = 0;
@@ -59,9 +63,11 @@ private:
         std::uint8_t reply = 0;
         bool sending = false;
         std::optional<TuneWriteResult> sent;
+        ReadAnswer read; // set for a read: its answer goes here, not to the writes
     };
     std::array<Routed, kRoutesHeld> routed_{};
     int nextRoute_ = 0;
+    std::vector<std::uint8_t> readReply_;
 };
 
 } // namespace th

@@ -112,20 +112,24 @@ bool TuneEditor::mapTextChanged(int displayRow, int displayCol, const std::strin
 
 void TuneEditor::mapKey(MapKey key)
 {
+    lastMapEdit_ = {};
     if (key == MapKey::Escape) {
         shell_.beep();
         pending_.reset();
         return;
     }
     if (pending_ && imageByte(pending_->address) != pending_->byte) {
+        noteChange(selectedMap(), pending_->address, imageByte(pending_->address));
         imageByte(pending_->address) = pending_->byte;
         (void)writes_.writeImageByte(pending_->address, pending_->byte);
     }
     pending_.reset();
+    settleLastEdit();
 }
 
 bool TuneEditor::blockAdjust(const MapSelection& selection, bool raise)
 {
+    lastMapEdit_ = {};
     TuneLink& link = writes_.link();
     const CalMapInfo& map = selectedMap();
     if (!link.portOpen() || link.commandPending() || link.blockWritesWaiting())
@@ -135,6 +139,7 @@ bool TuneEditor::blockAdjust(const MapSelection& selection, bool raise)
         return false;
     for (int row = selection.top; row <= selection.bottom; ++row)
         queueRow(map, MapEntryOfDisplayRow(map, row), selection, raise);
+    settleLastEdit();
     link.sendBlockWrites();
     return true;
 }
@@ -145,6 +150,7 @@ void TuneEditor::queueRow(const CalMapInfo& map, int j, const MapSelection& sele
     int count = 0;
     for (int col = selection.left; col <= selection.right; ++col) {
         std::uint8_t& cell = imageByte(MapCellAddress(map, j, col - 1));
+        noteChange(map, MapCellAddress(map, j, col - 1), cell);
         if (raise && cell < 255)
             ++cell;
         else if (!raise && cell > 0)
@@ -155,10 +161,27 @@ void TuneEditor::queueRow(const CalMapInfo& map, int j, const MapSelection& sele
     const int first = MapCellAddress(map, j, selection.left - 1);
     const int n = BuildWritePacket(
         buffer.bytes, kImageWrite, static_cast<std::uint16_t>(first), data.data(), count);
+    const std::span<const std::uint8_t> packet(buffer.bytes.data(), static_cast<std::size_t>(n));
+    writes_.ledger().sent(BlockPacketWrite(packet), packet.subspan(5));
     // A row of at most 17 bytes always fits a slot, and every row of a rectangle is as long; a
     // refusal still comes back as unconfirmed through the writes.
     (void)writes_.link().queueBlockWrite(
         std::span(buffer.bytes).first(static_cast<std::size_t>(n)));
+}
+
+// The byte's old value; its new one is read once stored (a byte held at 0 or 255 drops out).
+void TuneEditor::noteChange(const CalMapInfo& map, int address, std::uint8_t before)
+{
+    const int rowStart = address - (address - map.base) % map.cols;
+    lastMapEdit_.changes.push_back({address, rowStart, before, before});
+}
+
+void TuneEditor::settleLastEdit()
+{
+    for (CellChange& change : lastMapEdit_.changes)
+        change.after = imageByte(change.address);
+    std::erase_if(lastMapEdit_.changes,
+        [](const CellChange& change) { return change.after == change.before; });
 }
 
 std::string TuneEditor::tableText(int table, int col) const

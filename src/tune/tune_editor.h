@@ -4,6 +4,7 @@
 #include "base/shell.h"
 #include "tune/cal_info.h"
 #include "tune/cal_layout.h"
+#include "tune/grid_edit.h"
 #include "tune/tune_writes.h"
 
 #include <cstdint>
@@ -71,6 +72,9 @@ public:
     // Ctrl+Up (raise) or Ctrl+Down on the selection; true when done (the key is swallowed).
     [[nodiscard]] bool blockAdjust(const MapSelection& selection, bool raise);
     [[nodiscard]] bool editPending() const { return pending_.has_value(); }
+    // What the last map key or block adjust stored (empty when it stored nothing), so it can
+    // be undone.
+    [[nodiscard]] const GridEdit& lastMapEdit() const { return lastMapEdit_; }
 
     // One-row tables (col 1..17), on Enter, Esc or leaving the grid. Nothing when the text is
     // not a number (refused with a message).
@@ -97,12 +101,15 @@ private:
     [[nodiscard]] std::uint8_t& imageByte(int address);
     void refuseNumber(const std::string& text);
     void queueRow(const CalMapInfo& map, int j, const MapSelection& selection, bool raise);
+    void noteChange(const CalMapInfo& map, int address, std::uint8_t before);
+    void settleLastEdit();
 
     CalibrationState& calibration_;
     TuneWrites& writes_;
     Shell& shell_;
     TunePage page_ = TunePage::Parameters;
     std::optional<PendingEdit> pending_;
+    GridEdit lastMapEdit_;
     bool replaceMode_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace th {
@@ -10,7 +11,13 @@ enum class WriteOutcome {
     Acknowledged, // the reply byte came
     Queued, // left for the polling loop; the outcome follows through TuneWrites::writeAnswered
     NoReply, // sent, but the logger did not answer (or could not be reached)
+    Refused, // never sent: replaced in the slot, refused by the queue, or the link stopped
 };
+
+// What came of a read.
+enum class ReadOutcome { Answered, NotSent, Unanswered };
+// Told once per read: the reply's bytes when answered, empty otherwise.
+using ReadAnswer = std::function<void(ReadOutcome, std::span<const std::uint8_t> reply)>;
 
 // What a write changes, so that its outcome can be told to the right cell or input.
 struct TuneWrite {
@@ -53,6 +60,9 @@ public:
     // shown unconfirmed rather than lost unnoticed.
     [[nodiscard]] virtual TuneWriteResult send(
         std::span<const std::uint8_t> packet, TuneWrite write)
+        = 0;
+    // A read between frames (only while polling); its answer comes once, from the polling loop.
+    virtual void sendRead(std::span<const std::uint8_t> packet, int replyLength, ReadAnswer answer)
         = 0;
 };
 

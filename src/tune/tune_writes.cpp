@@ -14,6 +14,7 @@ constexpr std::uint8_t kImageWrite = 10;
 TuneWrites::TuneWrites(TuneLink& link, CalibrationState& calibration)
     : link_(link)
     , calibration_(calibration)
+    , ledger_(calibration)
 {
 }
 
@@ -23,7 +24,7 @@ WriteOutcome TuneWrites::writeImageByte(int address, std::uint8_t value)
     const int n = BuildWritePacket(
         buffer.bytes, kImageWrite, static_cast<std::uint16_t>(address), &value, 1);
     return send(std::span(buffer.bytes).first(static_cast<std::size_t>(n)),
-        {TuneWrite::Target::ImageBytes, address, 1});
+        {TuneWrite::Target::ImageBytes, address, 1}, value);
 }
 
 WriteOutcome TuneWrites::writeParam(int k, std::uint8_t value)
@@ -31,7 +32,7 @@ WriteOutcome TuneWrites::writeParam(int k, std::uint8_t value)
     CommandBuffer buffer;
     const int n = BuildCommand(buffer, kParamWrite, static_cast<std::uint32_t>(k), value);
     return send(std::span(buffer.bytes).first(static_cast<std::size_t>(n)),
-        {TuneWrite::Target::Parameter, k, 1});
+        {TuneWrite::Target::Parameter, k, 1}, value);
 }
 
 WriteOutcome TuneWrites::writeMemoryByte(int address, std::uint8_t value)
@@ -40,11 +41,13 @@ WriteOutcome TuneWrites::writeMemoryByte(int address, std::uint8_t value)
     const int n
         = BuildCommand(buffer, kMemoryByteWrite, static_cast<std::uint32_t>(address), value);
     return send(std::span(buffer.bytes).first(static_cast<std::size_t>(n)),
-        {TuneWrite::Target::MemoryByte, address, 1});
+        {TuneWrite::Target::MemoryByte, address, 1}, value);
 }
 
-WriteOutcome TuneWrites::send(std::span<const std::uint8_t> packet, TuneWrite write)
+WriteOutcome TuneWrites::send(
+    std::span<const std::uint8_t> packet, TuneWrite write, std::uint8_t value)
 {
+    ledger_.sent(write, std::span(&value, 1));
     const TuneWriteResult result = link_.send(packet, write);
     if (result.outcome != WriteOutcome::Queued)
         writeAnswered(write, result.outcome, result.reply);
@@ -60,6 +63,7 @@ void TuneWrites::writeAnswered(TuneWrite write, WriteOutcome outcome, std::uint8
         && write.address < kParamBlockSize)
         calibration_.paramBlock[static_cast<std::size_t>(write.address)] = reply;
     mark(write, !acknowledged);
+    ledger_.answered(write, outcome, reply);
 }
 
 void TuneWrites::mark(TuneWrite write, bool unconfirmed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/calibration_state.h"
+#include "tune/change_ledger.h"
 #include "tune/tune_link.h"
 
 #include <cstdint>
@@ -37,13 +38,16 @@ public:
     [[nodiscard]] std::string unconfirmedLine() const;
 
     [[nodiscard]] TuneLink& link() { return link_; }
+    [[nodiscard]] ChangeLedger& ledger() { return ledger_; }
+    [[nodiscard]] const ChangeLedger& ledger() const { return ledger_; }
 
 private:
-    WriteOutcome send(std::span<const std::uint8_t> packet, TuneWrite write);
+    WriteOutcome send(std::span<const std::uint8_t> packet, TuneWrite write, std::uint8_t value);
     void mark(TuneWrite write, bool unconfirmed);
 
     TuneLink& link_;
     CalibrationState& calibration_;
+    ChangeLedger ledger_;
 };
 
 } // namespace th

@@ -76,6 +76,7 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
     QObject::connect(window_.helpPage()->reflashButton(), &QPushButton::clicked, flasher_.get(),
         &FlasherController::btnReruzedADClick);
     tune_ = std::make_unique<TuneController>(*core_, shell_, window_, controller_);
+    tune_->setDataFolder(ToFsPath(data.absolutePath()));
     flasher_->setCloseTuneWindow([this] { tune_->closeTuneWindow(); });
     if (options.tunePage >= 0 && options.tunePage <= static_cast<int>(TunePage::Tables))
         tune_->openWhenLoaded(static_cast<TunePage>(options.tunePage));

@@ -5,17 +5,20 @@
 namespace th {
 
 GridEditCommand::GridEditCommand(
-    const QString& text, GridEdit edit, GridWrites& writes, std::function<void()> shown)
+    const QString& text, GridEdit edit, GridWrites& writes, std::function<void()> shown, bool done)
     : QUndoCommand(text)
     , edit_(std::move(edit))
     , writes_(writes)
     , shown_(std::move(shown))
+    , done_(done)
 {
 }
 
 void GridEditCommand::redo()
 {
-    (void)writes_.apply(edit_);
+    if (!done_)
+        (void)writes_.apply(edit_);
+    done_ = false;
     shown_();
 }
 

@@ -14,8 +14,10 @@ class GridWrites;
 // bytes and send them to the logger.
 class GridEditCommand final : public QUndoCommand {
 public:
-    GridEditCommand(
-        const QString& text, GridEdit edit, GridWrites& writes, std::function<void()> shown);
+    // done: the edit was stored and sent already (a typed cell, a block adjust), so the push
+    // does not do it again.
+    GridEditCommand(const QString& text, GridEdit edit, GridWrites& writes,
+        std::function<void()> shown, bool done = false);
 
     void redo() override;
     void undo() override;
@@ -24,6 +26,7 @@ private:
     GridEdit edit_;
     GridWrites& writes_;
     std::function<void()> shown_;
+    bool done_;
 };
 
 } // namespace th

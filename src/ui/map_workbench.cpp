@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QTableView>
+
+#include <algorithm>
 
 namespace th {
 namespace {
@@ -126,8 +129,55 @@ QAction* MapWorkbench::action(const QString& name) const
     return map_.findChild<QAction*>(name);
 }
 
+void MapWorkbench::attachTable(QTableView& view, int table)
+{
+    tables_.emplace_back(&view, table);
+    for (QAction* action : map_.actions()) {
+        // The map's own marks (heat map, comparison) stay with the map.
+        const QString name = action->objectName();
+        if (!action->isSeparator() && name != QLatin1String("heatMap")
+            && !name.startsWith(QLatin1String("compare")) && name != QLatin1String("takeCompared")
+            && name != QLatin1String("stopComparing"))
+            view.addAction(action);
+    }
+}
+
+std::optional<int> MapWorkbench::focusedTable() const
+{
+    for (const auto& [view, table] : tables_) {
+        if (view->hasFocus())
+            return table;
+    }
+    return std::nullopt;
+}
+
+std::optional<GridRect> MapWorkbench::tableSelection(int table) const
+{
+    for (const auto& [view, t] : tables_) {
+        if (t != table)
+            continue;
+        // The values are row 1, columns 1..17 of the view; the top row and the corner are labels.
+        int left = -1;
+        int right = -1;
+        for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+            if (index.row() != 1 || index.column() < 1)
+                continue;
+            left = left < 0 ? index.column() : std::min(left, index.column());
+            right = std::max(right, index.column());
+        }
+        if (left < 0 && view->currentIndex().row() == 1 && view->currentIndex().column() >= 1)
+            left = right = view->currentIndex().column();
+        if (left < 0)
+            return std::nullopt;
+        return GridRect{0, left - 1, 0, right - 1};
+    }
+    return std::nullopt;
+}
+
 CalGrid MapWorkbench::grid() const
 {
+    if (const auto table = focusedTable())
+        return CalGrid::table(*table);
     return CalGrid::map(map_.number());
 }
 
@@ -138,6 +188,8 @@ CalImage MapWorkbench::image() const
 
 std::optional<GridRect> MapWorkbench::selection() const
 {
+    if (const auto table = focusedTable())
+        return tableSelection(*table);
     const auto s = map_.displaySelection();
     if (!s)
         return std::nullopt;
@@ -220,9 +272,20 @@ void MapWorkbench::run(const QString& text, const GridEdit& edit)
     undo_.push(new GridEditCommand(text, edit, parts_.gridWrites, [this] { shown(); }));
 }
 
+void MapWorkbench::recordDone(const QString& text, const GridEdit& edit)
+{
+    if (!edit.empty())
+        undo_.push(new GridEditCommand(
+            text, edit, parts_.gridWrites, [this] { shown(); }, true));
+}
+
 void MapWorkbench::shown()
 {
     model_.refresh();
+    for (const auto& [view, table] : tables_) {
+        if (auto* model = qobject_cast<TableGridModel*>(view->model()))
+            model->refresh();
+    }
 }
 
 void MapWorkbench::askThen(
@@ -279,13 +342,16 @@ bool MapWorkbench::compareWith(const QString& path)
         emit message(Text(read.error), {});
         return false;
     }
-    parts_.marks.setCompared(
-        CalImage(read.block.data(), kCalImageSize), QFileInfo(path).fileName().toStdString());
-    model_.refresh();
-    const int n = parts_.marks.differingCells(grid(), image());
-    emit message(
-        Count(n, "cell differs from ", "cells differ from ") + QFileInfo(path).fileName(), {});
+    compareWithImage(CalImage(read.block.data(), kCalImageSize), QFileInfo(path).fileName());
     return true;
+}
+
+void MapWorkbench::compareWithImage(CalImage image, const QString& name)
+{
+    parts_.marks.setCompared(image, name.toStdString());
+    model_.refresh();
+    const int n = parts_.marks.differingCells(grid(), this->image());
+    emit message(Count(n, "cell differs from ", "cells differ from ") + name, {});
 }
 
 void MapWorkbench::stopComparing()

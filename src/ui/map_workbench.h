@@ -8,8 +8,12 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
+class QAbstractItemModel;
+class QTableView;
 class QWidget;
 
 namespace th {
@@ -46,11 +50,19 @@ public:
     [[nodiscard]] bool heatMap() const;
     // Opens the calibration (a .bin file or a log's block) to compare the maps with.
     bool compareWith(const QString& path);
+    // Compares the maps with a calibration held in memory, under the name given.
+    void compareWithImage(CalImage image, const QString& name);
     void stopComparing();
     void takeCompared();
     // The calibration was replaced whole (read, loaded or saved): it counts as saved, and no
     // undo reaches back before it.
     void calibrationReplaced();
+    // An edit the tune editor stored and sent itself (a typed cell, a block adjust) becomes a
+    // step to undo.
+    void recordDone(const QString& text, const GridEdit& edit);
+
+    // A one-row table takes the same operations, keys and undo while it has the focus.
+    void attachTable(QTableView& view, int table);
 
     [[nodiscard]] QUndoStack& undoStack() { return undo_; }
     [[nodiscard]] QAction* action(const QString& name) const;
@@ -62,6 +74,9 @@ signals:
 
 private:
     [[nodiscard]] CalGrid grid() const;
+    // The one-row table that has the focus, if any: the operations then apply to it.
+    [[nodiscard]] std::optional<int> focusedTable() const;
+    [[nodiscard]] std::optional<GridRect> tableSelection(int table) const;
     [[nodiscard]] CalImage image() const;
     [[nodiscard]] std::optional<GridRect> selection() const;
     void run(const QString& text, const GridEdit& edit);
@@ -79,6 +94,7 @@ private:
     QWidget& window_;
     FileChooser& chooser_;
     QUndoStack undo_;
+    std::vector<std::pair<QTableView*, int>> tables_;
     ValueAsker askValue_;
 };
 

@@ -55,7 +55,8 @@ void TfrmParamAdjForm::commit(const QString& text)
     const double value = ParseCellNumber(text.toStdString()).value_or(0.0);
     entry_ = CommitBlockLearn(writes_, cellAddress_, value, atOffset_);
     input_->setText(QString::number(entry_->value));
-    input_->setUnconfirmed(entry_->outcome == WriteOutcome::NoReply);
+    input_->setUnconfirmed(
+        entry_->outcome == WriteOutcome::NoReply || entry_->outcome == WriteOutcome::Refused);
     result_ = entry_->value;
     QTimer::singleShot(closeDelayMs_, this, &QDialog::accept);
 }

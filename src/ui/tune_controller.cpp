@@ -3,9 +3,11 @@
 #include "app/console_core.h"
 #include "tune/block_learn.h"
 #include "tune/tune_transfers.h"
+#include "ui/connect_difference_window.h"
 #include "ui/console_controller.h"
 #include "ui/data_page_widget.h"
 #include "ui/main_window.h"
+#include "ui/map_workbench.h"
 #include "ui/param_adjust_form.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/tune_map_editor.h"
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace th {
@@ -78,6 +81,8 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
     , parts_(core.link, core.calibration, shell)
     , tuneWindow_(new TfrmTune(parts_, &window))
     , paramAdj_(new TfrmParamAdjForm(parts_.writes, &window))
+    , shell_(shell)
+    , saveChooser_(std::make_unique<QtFileChooser>())
 {
     // Only what the answer changed is shown again: a whole reload would also reset an entry the
     // user is typing into meanwhile.
@@ -87,16 +92,11 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
         [this] {
             // The next row write of a map operation when its turn has come.
             parts_.gridWrites.frameShown();
+            parts_.connectCheck.frameShown();
+            tuneWindow_->changesMoved();
             tuneWindow_->showLive(core_.decoder.Decoded().tuneFeed, core_.link.frameOnDisplay());
         },
-        [this] {
-            tuneWindow_->calibrationReplaced();
-            if (openOn_ && core_.calibration.calLoaded) {
-                tuneWindow_->selectPage(*openOn_);
-                openOn_.reset();
-                showTuneWindow();
-            }
-        });
+        [this] { calibrationChanged(); });
     controller.setTuneWindow(tuneWindow_, tuneWindow_->mapEditor());
     glue_ = std::make_unique<TransferGlue>(*this, core);
     transfers_ = std::make_unique<TuneTransfers>(
@@ -118,6 +118,7 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
         if (tuneClick_)
             tuneClick_();
     });
+    buildDifference();
     if (DataPageWidget* data = controller.dataPage())
         connect(data, &DataPageWidget::blockLearnCellDoubleClicked, this,
             &TuneController::blockLearnCellDoubleClicked);
@@ -140,6 +141,7 @@ void TuneController::buildVeAnalysis()
 
 TuneController::~TuneController()
 {
+    keepHeld();
     // A transfer still running would report to the window below.
     if (transfers_->running() && core_.link.jobRunning())
         core_.link.CancelJob();
@@ -165,6 +167,89 @@ void TuneController::closeTuneWindow()
 void TuneController::openWhenLoaded(TunePage page)
 {
     openOn_ = page;
+}
+
+void TuneController::setDataFolder(const std::filesystem::path& folder)
+{
+    parts_.kept.setFolder(folder);
+}
+
+void TuneController::buildDifference()
+{
+    difference_ = new ConnectDifferenceWindow(tuneWindow_);
+    connect(difference_, &ConnectDifferenceWindow::keepRequested, this, [this] {
+        parts_.connectCheck.keepLoggers();
+        differenceChosen();
+    });
+    connect(difference_, &ConnectDifferenceWindow::sendRequested, this, [this] {
+        parts_.connectCheck.sendConsoles();
+        differenceChosen();
+    });
+    connect(difference_, &ConnectDifferenceWindow::saveRequested, this, [this] {
+        FileDialogRequest dialog;
+        dialog.title = tr("Save both calibrations");
+        dialog.initialName = QStringLiteral("CalFile.bin");
+        dialog.types = {{tr("Calibration file"), QStringLiteral("*.bin"), QStringLiteral("bin")}};
+        saveChooser_->choose(*difference_, dialog, [this](std::optional<FileChoice> choice) {
+            if (choice)
+                saveBothTo(ToFsPath(choice->path));
+        });
+    });
+    // The calibration held is kept (written when it changed) once a second and at the end.
+    auto* keeper = new QTimer(this);
+    connect(keeper, &QTimer::timeout, this, &TuneController::keepHeld);
+    keeper->start(1000);
+}
+
+void TuneController::keepHeld()
+{
+    parts_.connectCheck.heldNow();
+    const WriteResult written = parts_.kept.flush();
+    if (!written.ok)
+        shell_.debugTrace(written.Message());
+}
+
+void TuneController::calibrationChanged()
+{
+    tuneWindow_->calibrationReplaced();
+    // A connect reads the logger's calibration while polling starts; loads and transfers
+    // replace it outside polling.
+    if (parts_.connectCheck.calibrationReplaced(IsPolling(core_.session.mode())))
+        showDifference();
+    else if (difference_->isVisible())
+        differenceChosen();
+    if (openOn_ && core_.calibration.calLoaded) {
+        tuneWindow_->selectPage(*openOn_);
+        openOn_.reset();
+        showTuneWindow();
+    }
+}
+
+void TuneController::showDifference()
+{
+    showTuneWindow();
+    if (const auto console = parts_.connectCheck.consoleImage())
+        tuneWindow_->workbench().compareWithImage(*console, tr("the last held"));
+    difference_->showDifference(QString::fromStdString(parts_.connectCheck.differenceText()));
+}
+
+void TuneController::differenceChosen()
+{
+    difference_->hide();
+    tuneWindow_->workbench().stopComparing();
+    tuneWindow_->reloadTuneWindow();
+}
+
+void TuneController::saveBothTo(const std::filesystem::path& chosen)
+{
+    const auto [logger, console] = parts_.connectCheck.saveBoth(chosen);
+    for (const WriteResult& written : {logger, console}) {
+        if (!written.ok) {
+            shell_.messageBox(written.Message(), "Save both calibrations");
+            return;
+        }
+    }
+    differenceChosen();
 }
 
 void TuneController::blockLearnCellDoubleClicked(int cell)

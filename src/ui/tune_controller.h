@@ -4,13 +4,16 @@
 
 #include <QObject>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace th {
 
+class ConnectDifferenceWindow;
 class ConsoleController;
+class QtFileChooser;
 class MainWindow;
 class TfrmParamAdjForm;
 class TfrmTune;
@@ -41,6 +44,13 @@ public:
     // Opens the window on the page once a calibration is held (for measurements and
     // screenshots that start the console from a script).
     void openWhenLoaded(TunePage page);
+    // The application's data folder: the calibration last held is kept there.
+    void setDataFolder(const std::filesystem::path& folder);
+    [[nodiscard]] ConnectDifferenceWindow& differenceWindow() { return *difference_; }
+    // "Save both": the two files beside the name chosen (the dialog's answer).
+    void saveBothTo(const std::filesystem::path& chosen);
+    // Keeps the calibration held now in the data folder (done once a second and at the end).
+    void keepHeld();
 
 signals:
     void tuneClicked();
@@ -50,6 +60,10 @@ private:
 
     void blockLearnCellDoubleClicked(int cell);
     void buildVeAnalysis();
+    void calibrationChanged();
+    void showDifference();
+    void differenceChosen();
+    void buildDifference();
 
     ConsoleCore& core_;
     MainWindow& window_;
@@ -62,6 +76,9 @@ private:
     std::unique_ptr<TuneTransfers> transfers_;
     std::function<void()> tuneClick_;
     std::optional<TunePage> openOn_;
+    ConnectDifferenceWindow* difference_ = nullptr;
+    Shell& shell_;
+    std::unique_ptr<QtFileChooser> saveChooser_;
 };
 
 } // namespace th

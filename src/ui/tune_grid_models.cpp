@@ -9,6 +9,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -17,21 +18,28 @@
 namespace th {
 namespace {
 
-const QString& UnconfirmedHint()
+bool Waiting(ChangeState state)
 {
-    static const QString hint = QStringLiteral("Changed here, not confirmed by the logger");
-    return hint;
+    return state == ChangeState::Queued || state == ChangeState::Sent
+        || state == ChangeState::Acknowledged;
 }
 
-// A change the logger has not confirmed stands out from the calibration around it.
-QVariant UnconfirmedRole(bool unconfirmed, int role)
+// Where a changed byte stands: a change the logger has not confirmed stands out from the
+// calibration around it; one still on its way is in italics; the tooltip says which and why.
+QVariant ChangeRole(const ChangeMark& mark, int role)
 {
-    if (!unconfirmed)
+    if (mark.state == ChangeState::None)
         return {};
-    if (role == Qt::BackgroundRole)
+    if (role == Qt::BackgroundRole && mark.state == ChangeState::NotConfirmed)
         return QBrush(QColor(255, 220, 120));
+    if (role == Qt::FontRole && Waiting(mark.state)) {
+        QFont font;
+        font.setItalic(true);
+        font.setUnderline(mark.state == ChangeState::Acknowledged);
+        return font;
+    }
     if (role == Qt::ToolTipRole)
-        return UnconfirmedHint();
+        return QString::fromStdString(ChangeMarkText(mark));
     return {};
 }
 
@@ -88,11 +96,14 @@ QVariant MapGridModel::data(const QModelIndex& index, int role) const
         return QString::fromStdString(editor_.mapText(row, col));
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    const QVariant unconfirmed = UnconfirmedRole(
-        writes_.imageByteUnconfirmed(MapDisplayCellAddress(editor_.selectedMap(), row, col)), role);
-    if (unconfirmed.isValid())
-        return unconfirmed;
-    return markRole(index.row(), index.column(), role);
+    const ChangeMark& mark
+        = writes_.ledger().imageMark(MapDisplayCellAddress(editor_.selectedMap(), row, col));
+    // A change the logger did not confirm outranks the other marks; one on its way yields.
+    const QVariant change = ChangeRole(mark, role);
+    if (mark.state == ChangeState::NotConfirmed && change.isValid())
+        return change;
+    const QVariant marked = markRole(index.row(), index.column(), role);
+    return marked.isValid() ? marked : change;
 }
 
 QVariant MapGridModel::markRole(int row, int col, int role) const
@@ -205,7 +216,7 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
         return int((fixed ? Qt::AlignCenter : Qt::AlignRight) | Qt::AlignVCenter);
     if (fixed)
         return {};
-    return UnconfirmedRole(writes_.imageByteUnconfirmed(info.address + index.column() - 1), role);
+    return ChangeRole(writes_.ledger().imageMark(info.address + index.column() - 1), role);
 }
 
 Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const

@@ -107,7 +107,9 @@ void TuneCellDelegate::paint(
     initStyleOption(&item, index);
     const QWidget* widget = item.widget;
     const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    if (grid_ != Grid::Map || item.state.testFlag(QStyle::State_Editing)) {
+    // A cell in its own font (a change on its way) is drawn by the style, as are the editor's.
+    const bool ownFont = widget != nullptr && item.font != widget->font();
+    if (grid_ != Grid::Map || ownFont || item.state.testFlag(QStyle::State_Editing)) {
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
         return;
     }

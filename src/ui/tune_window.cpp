@@ -262,6 +262,8 @@ TfrmTune::~TfrmTune()
 void TfrmTune::buildWorkbench(TuneParts& parts)
 {
     workbench_ = new MapWorkbench(parts, *map_, *mapModel_, *this, *chooser_);
+    for (int t = 0; t < kTableCount; ++t)
+        workbench_->attachTable(*tables_[static_cast<std::size_t>(t)], t);
     heatMap_ = new QCheckBox(tr("Colour by value"), form_);
     heatMap_->setObjectName(QStringLiteral("cbHeatMap"));
     heatMap_->setGeometry(480, 38, 130, 22);
@@ -413,7 +415,7 @@ void TfrmTune::showParam(int k)
 {
     ReplaceModeEdit* edit = params_[static_cast<std::size_t>(k)]->edit();
     edit->setText(QString::fromStdString(editor_.paramText(k)));
-    edit->setUnconfirmed(writes_.paramUnconfirmed(k));
+    showParamMark(k);
 }
 
 void TfrmTune::commitParam(TuneParamInput* input, const QString& text)
@@ -425,13 +427,14 @@ void TfrmTune::commitParam(TuneParamInput* input, const QString& text)
     }
     const ParamCommit commit = editor_.commitParam(input->index(), *value);
     input->edit()->setText(QString::fromStdString(commit.shownText));
-    input->edit()->setUnconfirmed(writes_.paramUnconfirmed(input->index()));
+    showParamMark(input->index());
     showUnconfirmed();
 }
 
 void TfrmTune::mapKey(MapKey key)
 {
     editor_.mapKey(key);
+    workbench_->recordDone(tr("Type a value"), editor_.lastMapEdit());
     mapModel_->refresh();
     showUnconfirmed();
     map_->setFocus();
@@ -441,6 +444,8 @@ void TfrmTune::blockAdjust(MapSelection selection, bool raise)
 {
     if (!editor_.blockAdjust(selection, raise))
         return;
+    workbench_->recordDone(
+        raise ? tr("Raise the selection") : tr("Lower the selection"), editor_.lastMapEdit());
     mapModel_->refresh();
     showUnconfirmed();
 }
@@ -458,9 +463,31 @@ void TfrmTune::writeAnswered(TuneWrite write)
     showUnconfirmed();
 }
 
+void TfrmTune::changesMoved()
+{
+    if (writes_.ledger().revision() == shownRevision_)
+        return;
+    mapModel_->refresh();
+    for (TableGridModel* model : tableModels_)
+        model->refresh();
+    for (int k = 0; k < kParamCount; ++k)
+        showParamMark(k);
+    showUnconfirmed();
+}
+
+void TfrmTune::showParamMark(int k)
+{
+    ReplaceModeEdit* edit = params_[static_cast<std::size_t>(k)]->edit();
+    edit->setUnconfirmed(writes_.paramUnconfirmed(k));
+    const QString tip = QString::fromStdString(ChangeMarkText(writes_.ledger().paramMark(k)));
+    if (edit->toolTip() != tip)
+        edit->setToolTip(tip);
+}
+
 void TfrmTune::showUnconfirmed()
 {
-    const QString line = QString::fromStdString(writes_.unconfirmedLine());
+    shownRevision_ = writes_.ledger().revision();
+    const QString line = QString::fromStdString(writes_.ledger().statusLine());
     if (unconfirmed_->text() != line)
         unconfirmed_->setText(line);
 }

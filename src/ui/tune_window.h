@@ -51,6 +51,8 @@ public:
     void selectPage(TunePage page);
     // A write left for the polling loop was answered (or never got an answer).
     void writeAnswered(TuneWrite write);
+    // Every frame: the changes' marks and the status line again when any of them moved.
+    void changesMoved();
 
     [[nodiscard]] QRadioButton* pageButton(TunePage page) const;
     [[nodiscard]] TuneParamInput* paramInput(int k) const;
@@ -99,6 +101,7 @@ private:
     void enableItems();
     void showReadouts();
     void showUnconfirmed();
+    void showParamMark(int k);
     void commitParam(TuneParamInput* input, const QString& text);
     void showParam(int k);
     void mapKey(MapKey key);
@@ -136,6 +139,7 @@ private:
     QCheckBox* heatMap_ = nullptr;
     QToolButton* mapTools_ = nullptr;
     QLabel* workbenchLine_ = nullptr;
+    unsigned shownRevision_ = 0;
 };
 
 } // namespace th

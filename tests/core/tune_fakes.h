@@ -35,6 +35,11 @@ public:
         return {outcome, reply.value_or(packet.size() > 4 ? packet[4] : 0)};
     }
 
+    void sendRead(std::span<const std::uint8_t> packet, int replyLength, ReadAnswer answer) override
+    {
+        reads.push_back({Bytes(packet.begin(), packet.end()), replyLength, std::move(answer)});
+    }
+
     // The queued block writes as the polling loop sends them, newest first.
     [[nodiscard]] std::vector<Bytes> drainQueue()
     {
@@ -53,6 +58,12 @@ public:
     BlockWriteQueue queue;
     std::vector<Bytes> sent;
     std::vector<TuneWrite> writes;
+    struct Read {
+        Bytes packet;
+        int replyLength = 0;
+        ReadAnswer answer;
+    };
+    std::vector<Read> reads;
 };
 
 } // namespace th::tunetest

@@ -17,9 +17,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include <array>
@@ -67,16 +69,28 @@ struct WorkbenchRig : ConsoleRig {
         return image;
     }
     [[nodiscard]] int imageWrites() { return port.logger().counters().commands[10]; }
-    // Ticks until every row write has gone and been answered; the frames they came with.
+    // Ticks until every row write has gone, been answered and read back; the frames meanwhile.
     int tickUntilWritten()
     {
         const int framesBefore = port.logger().counters().framesSent;
         for (int i = 0; i < 5000
-             && (tune.parts().gridWrites.rowWritesWaiting() > 0 || core->link.blockWritesWaiting());
+             && (tune.parts().gridWrites.rowWritesWaiting() > 0 || core->link.blockWritesWaiting()
+                 || tune.parts().writes.ledger().waitingCount() > 0);
              ++i)
             tick(1);
         tick(2);
         return port.logger().counters().framesSent - framesBefore;
+    }
+    // Types text into a cell (from 0, screen order) and ends it with Enter.
+    void type(int row, int col, const QString& text)
+    {
+        map->setCurrentIndex(map->model()->index(row, col));
+        QTest::keyClick(map, text.at(0).toLatin1());
+        auto* editor = map->findChild<QLineEdit*>();
+        QVERIFY(editor != nullptr);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     [[nodiscard]] QString cell(int row, int col) const
     {
@@ -130,8 +144,9 @@ private slots:
         QVERIFY(rig.simImage() == rig.consoleImage());
         QVERIFY(rig.tuneWindow.unconfirmedLabel()->text().isEmpty());
         const double rate = frames / seconds;
-        qInfo("17 row writes in %.1f s of virtual time, %d frames: %.1f frames/s", seconds, frames,
-            rate);
+        qInfo("17 row writes and their read-backs in %.1f s of virtual time, %d frames: %.1f "
+              "frames/s",
+            seconds, frames, rate);
         QVERIFY2(rate >= 16.0, qPrintable(QString::number(rate)));
         QVERIFY(rig.core->link.state().framesPerSecond >= 16);
 
@@ -277,6 +292,66 @@ private slots:
         QVERIFY(rig.simImage() == simStart);
         QVERIFY(rig.tuneWindow.unconfirmedLabel()->text().isEmpty());
         QCOMPARE(grabPlain(), shownStart);
+    }
+
+    void typedCellsAndBlockAdjustsAreStepsToUndo()
+    {
+        WorkbenchRig rig;
+        rig.monitorOnVe();
+        const Image start = rig.simImage();
+        const int steps = rig.bench.undoStack().count();
+        const int writes = rig.imageWrites();
+        rig.type(4, 4, QStringLiteral("61"));
+        rig.tickUntilWritten();
+        QCOMPARE(rig.imageWrites() - writes, 1); // the typed cell's own one-byte write
+        rig.select(8, 2, 10, 6);
+        QTest::keyClick(rig.map, Qt::Key_Up, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QCOMPARE(rig.imageWrites() - writes, 4); // and one per row of the block adjust
+        QCOMPARE(rig.bench.undoStack().count(), steps + 2);
+        QVERIFY(rig.simImage() == rig.consoleImage());
+        QVERIFY(rig.simImage() != start);
+        QTest::keyClick(rig.map, Qt::Key_Z, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QCOMPARE(rig.cell(4, 4), QStringLiteral("61.0"));
+        QTest::keyClick(rig.map, Qt::Key_Z, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QVERIFY(rig.consoleImage() == start);
+        QVERIFY(rig.simImage() == start);
+        QTest::keyClick(rig.map, Qt::Key_Y, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QCOMPARE(rig.cell(4, 4), QStringLiteral("61.0"));
+        QVERIFY(rig.simImage() == rig.consoleImage());
+    }
+
+    void aOneRowTableTakesTheSameOperationsAndUndo()
+    {
+        WorkbenchRig rig;
+        rig.monitorOnVe();
+        rig.tuneWindow.pageButton(TunePage::Tables)->click();
+        QTableView* table = rig.tuneWindow.tableGrid(0);
+        const Image start = rig.simImage();
+        const QString last = table->model()->index(1, 17).data().toString();
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(1, 1));
+        table->selectionModel()->select(
+            QItemSelection(table->model()->index(1, 1), table->model()->index(1, 4)),
+            QItemSelectionModel::ClearAndSelect);
+        rig.bench.setValueAsker([&last](const QString&, const QString&,
+                                    std::function<void(double)> take) { take(last.toDouble()); });
+        QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        for (int c = 1; c <= 4; ++c)
+            QCOMPARE(table->model()->index(1, c).data().toString(), last);
+        QVERIFY(rig.simImage() != start);
+        QVERIFY(rig.simImage() == rig.consoleImage());
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(),
+            QStringList(4, last).join(QLatin1Char('\t')));
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QVERIFY(rig.simImage() == start);
+        QVERIFY(rig.consoleImage() == start);
     }
 
     void heatMapInLightAndDarkPalettes()
