@@ -20,6 +20,10 @@ inline constexpr std::uint8_t kFrameTypeP = 'P'; // 123-byte frames
 inline constexpr std::uint8_t kFrameTypeG = 'G'; // 180-byte frames
 inline constexpr int kFrameSizeP = 123;
 inline constexpr int kFrameSizeG = 180;
+// Write packet types: a RAM byte, a parameter, calibration image bytes.
+inline constexpr std::uint8_t kMemoryByteWrite = 0;
+inline constexpr std::uint8_t kParamWrite = 6;
+inline constexpr std::uint8_t kImageWrite = 10;
 
 // The one buffer that packets are built in immediately before they are sent or queued.
 struct CommandBuffer {

@@ -2,6 +2,7 @@
 
 #include "record/frame_ring.h"
 #include "record/frame_store.h"
+#include "record/review_scroll.h"
 
 #include <charconv>
 
@@ -9,7 +10,6 @@ namespace th {
 namespace {
 
 constexpr std::size_t kStatusTextReserve = 512;
-constexpr std::uint32_t kReviewWindow = 400;
 
 constexpr std::string_view kMonitoringText = "    Monitoring    ";
 constexpr std::string_view kRecordingText = "Recording:   ";
@@ -61,9 +61,9 @@ ReviewOutcome Recorder::Review(int ringIndex, int ringFill, bool autosaveAfterRe
         return outcome;
     }
     const std::uint32_t count = store_.RecordCount();
-    outcome.showScrollBar = count >= kReviewWindow;
+    outcome.showScrollBar = count >= static_cast<std::uint32_t>(kReviewWindow);
     if (outcome.showScrollBar)
-        outcome.scrollMaximum = static_cast<int>(count - kReviewWindow);
+        outcome.scrollMaximum = static_cast<int>(count) - kReviewWindow;
     outcome.redraw = true;
     return outcome;
 }

@@ -16,7 +16,7 @@ template <std::size_t I> float& Offset(Settings& s)
 }
 
 // clang-format off
-constexpr std::array<AnalogInputDef, kAnalogInputCount> kInputs{{
+constexpr std::array<AnalogInputDef, kAdjustedInputCount> kInputs{{
     {"numioAnalog1Offset", "Analog 1 Offset  Volts", -0.5f, 0.5f, 4, &Offset<0>},
     {"numioAnalog2Offset", "Analog 2 Offset  Volts", -0.5f, 0.5f, 4, &Offset<1>},
     {"numioAnalog3Offset", "Analog 3 Offset  Volts", -0.5f, 0.5f, 4, &Offset<2>},
@@ -35,7 +35,7 @@ constexpr std::array<AnalogInputDef, kAnalogInputCount> kInputs{{
 
 } // namespace
 
-std::span<const AnalogInputDef, kAnalogInputCount> AnalogAdjust::Defs()
+std::span<const AnalogInputDef, kAdjustedInputCount> AnalogAdjust::Defs()
 {
     return kInputs;
 }

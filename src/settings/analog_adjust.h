@@ -23,7 +23,8 @@ struct AnalogInputDef {
     float& (*field)(Settings&);
 };
 
-inline constexpr std::size_t kAnalogInputCount = 9;
+// The analog adjust window's nine inputs (not the five sensor inputs of the frame).
+inline constexpr std::size_t kAdjustedInputCount = 9;
 
 // What one input holds and shows: a number within its limits, in red while it was clicked into
 // and not yet taken over (black otherwise).
@@ -46,7 +47,7 @@ public:
         = "Adjust settings for Analog Input offsets and Converter Slip";
     static constexpr std::string_view kCloseCaption = "Close Window";
 
-    [[nodiscard]] static std::span<const AnalogInputDef, kAnalogInputCount> Defs();
+    [[nodiscard]] static std::span<const AnalogInputDef, kAdjustedInputCount> Defs();
 
     // applied: the display side of applying the settings (analog set-up, gauge set-up, the
     // converter-slip field), run after the values have been limited; may be empty.
@@ -78,7 +79,7 @@ private:
     SettingsState& state_;
     const SettingsFile& file_;
     std::function<void()> applied_;
-    std::array<AnalogInputState, kAnalogInputCount> inputs_{};
+    std::array<AnalogInputState, kAdjustedInputCount> inputs_{};
 };
 
 } // namespace th

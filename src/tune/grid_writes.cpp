@@ -10,8 +10,6 @@
 namespace th {
 namespace {
 
-constexpr std::uint8_t kImageWrite = 10;
-
 TuneWrite WriteOf(int first, int last)
 {
     return {TuneWrite::Target::ImageBytes, first, last - first + 1};

@@ -11,8 +11,6 @@
 namespace th {
 namespace {
 
-constexpr std::uint8_t kImageWrite = 10;
-
 bool IsMapPage(TunePage page)
 {
     return page == TunePage::VE || page == TunePage::Spark || page == TunePage::TargetAfr;

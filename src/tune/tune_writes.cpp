@@ -3,13 +3,6 @@
 #include "link/protocol.h"
 
 namespace th {
-namespace {
-
-constexpr std::uint8_t kMemoryByteWrite = 0;
-constexpr std::uint8_t kParamWrite = 6;
-constexpr std::uint8_t kImageWrite = 10;
-
-} // namespace
 
 TuneWrites::TuneWrites(TuneLink& link, CalibrationState& calibration)
     : link_(link)

@@ -46,7 +46,7 @@ private:
     [[nodiscard]] int indexOf(const QObject* object) const;
 
     AnalogAdjust adjust_;
-    std::array<NumericInput*, kAnalogInputCount> inputs_{};
+    std::array<NumericInput*, kAdjustedInputCount> inputs_{};
     QPushButton* close_ = nullptr;
     bool lastWriteOk_ = true;
 };

@@ -55,4 +55,10 @@ public:
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+// The system's open and save dialogs, window-modal over their parent.
+class QtFileChooser final : public FileChooser {
+public:
+    void choose(QWidget& parent, const FileDialogRequest& request, FileChosen chosen) override;
+};
+
 } // namespace th

@@ -2,7 +2,7 @@
 
 #include "base/calibration_state.h"
 #include "link/link.h"
-#include "ui/qt_file_chooser.h"
+#include "ui/file_chooser.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/flasher_launch.h"
-#include "ui/qt_file_chooser.h"
+#include "ui/file_chooser.h"
 
 #include <QObject>
 

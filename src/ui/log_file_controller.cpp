@@ -5,8 +5,8 @@
 #include "logfile/quick_save_config.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "ui/file_chooser.h"
 #include "ui/file_comment_window.h"
-#include "ui/qt_file_chooser.h"
 #include "ui/qt_text.h"
 #include "ui/quick_save_window.h"
 

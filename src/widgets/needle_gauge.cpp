@@ -16,7 +16,6 @@ namespace th {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // A shadow closer than this to its needle, in pixels, reads as a smudge: small gauges go
 // without.
 constexpr double kShadowMinimum = 2.0;
@@ -74,7 +73,7 @@ void NeedleGauge::setValue(double value)
     value_ = value;
     // A turn that moves the tip by less than half a pixel is not drawn: nobody can see it, and
     // a needle that trembles with the last digit would repaint every frame.
-    const double turn = std::abs(angleOf(value) - angleOf(needleValue_)) * kPi / 180.0;
+    const double turn = std::abs(angleOf(value) - angleOf(needleValue_)) * std::numbers::pi / 180.0;
     if (turn * outerRadius() * kTip < kStillTip)
         return;
     // Only where the needle was and where it goes: the rest of the face stays as it is, and
@@ -142,7 +141,7 @@ double NeedleGauge::valueAt(QPointF point) const
     const QPointF d = point - centre();
     if (d.isNull())
         return min_;
-    const double angle = std::atan2(-d.y(), d.x()) * 180.0 / kPi;
+    const double angle = std::atan2(-d.y(), d.x()) * 180.0 / std::numbers::pi;
     // Degrees travelled clockwise from the start of the scale.
     const double travel = std::fmod(kStartAngle - angle + 720.0, 360.0);
     double share = travel / kSweep;
@@ -251,7 +250,7 @@ bool NeedleGauge::castsShadow() const
 
 QRegion NeedleGauge::needleRegion() const
 {
-    const double a = -angleOf(needleValue_) * kPi / 180.0;
+    const double a = -angleOf(needleValue_) * std::numbers::pi / 180.0;
     const double r = outerRadius();
     const QPointF along(std::cos(a) * r, std::sin(a) * r);
     const QPointF across(-along.y(), along.x());

@@ -16,7 +16,6 @@ namespace th {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kScaleOuter = 0.84;
 constexpr double kMajorInner = NeedleGauge::kTickInner;
 constexpr double kMinorInner = 0.78;
@@ -222,8 +221,8 @@ QRegion NeedleGauge::ringRegion(int from, int to) const
     const double r = outerRadius();
     const double inner = r * kBandInner;
     const double outer = r * kScaleOuter;
-    const double low = std::min(from, to) / 16.0 * kPi / 180.0;
-    const double high = std::max(from, to) / 16.0 * kPi / 180.0;
+    const double low = std::min(from, to) / 16.0 * std::numbers::pi / 180.0;
+    const double high = std::max(from, to) / 16.0 * std::numbers::pi / 180.0;
     const int pieces = std::max(1, static_cast<int>(std::ceil((high - low) * outer / kPiece)));
     const double step = (high - low) / pieces;
     // The arc of a piece bows out past the straight line between its ends by this much; the
@@ -303,7 +302,7 @@ void NeedleGauge::drawTicks(QPainter& painter, double r) const
     const auto last = static_cast<long>(std::floor(max_ / minor + 1e-6));
     for (long k = first; k <= last; ++k) {
         const bool major = k % minorDivisions_ == 0;
-        const double a = angleOf(k * minor) * kPi / 180.0;
+        const double a = angleOf(k * minor) * std::numbers::pi / 180.0;
         const QPointF dir(std::cos(a), -std::sin(a));
         painter.setPen(major ? majorPen : minorPen);
         painter.drawLine(dir * r * kScaleOuter, dir * r * (major ? kMajorInner : kMinorInner));

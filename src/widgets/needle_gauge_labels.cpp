@@ -12,7 +12,6 @@ namespace th {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kSmallestLabel = 7; // pixels
 constexpr double kMultiplierAt = 0.27; // outer radii below the centre
 
@@ -52,7 +51,7 @@ std::vector<NeedleGauge::ScaleLabel> NeedleGauge::placeLabels(const QFont& font,
         const double value = k * majorStep_ / labelDivisor_;
         const QString text = QString::number(k == 0 ? 0.0 : value, 'f', labelDecimals_);
         const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-        const double a = angleOf(k * majorStep_) * kPi / 180.0;
+        const double a = angleOf(k * majorStep_) * std::numbers::pi / 180.0;
         const QPointF dir(std::cos(a), -std::sin(a));
         double along
             = limit - (std::abs(dir.x()) * size.width() + std::abs(dir.y()) * size.height()) / 2;

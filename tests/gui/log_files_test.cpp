@@ -6,12 +6,12 @@
 #include "logfile/log_commands.h"
 #include "ui/config_page.h"
 #include "ui/console_app.h"
+#include "ui/file_chooser.h"
 #include "ui/file_comment_window.h"
 #include "ui/link_indicator_panel.h"
 #include "ui/log_file_controller.h"
 #include "ui/log_file_group.h"
 #include "ui/main_window.h"
-#include "ui/qt_file_chooser.h"
 #include "ui/quick_save_window.h"
 
 #include <QApplication>

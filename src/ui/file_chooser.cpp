@@ -1,4 +1,4 @@
-#include "ui/qt_file_chooser.h"
+#include "ui/file_chooser.h"
 
 #include <QFileDialog>
 

@@ -1,0 +1,1 @@
+// The source the GUI tests' precompiled header is made with.
