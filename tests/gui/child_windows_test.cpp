@@ -1,7 +1,7 @@
 #include "platform/default_audio_output.h"
 #include "platform/wav_player.h"
-#include "ui/about_box.h"
-#include "ui/message_window.h"
+#include "ui/app/about_box.h"
+#include "ui/app/message_window.h"
 
 #include <QAudioDevice>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The whole console on the built-in simulated logger, as a user drives it: F8, the pages, Esc.
 #include "app/console_core.h"
-#include "ui/config_page.h"
-#include "ui/console_app.h"
-#include "ui/data_page_widget.h"
-#include "ui/link_indicator_panel.h"
-#include "ui/main_window.h"
-#include "ui/port_check_window.h"
-#include "ui/trouble_codes_page.h"
+#include "ui/app/console_app.h"
+#include "ui/app/main_window.h"
+#include "ui/codes/trouble_codes_page.h"
+#include "ui/dash/data_page_widget.h"
+#include "ui/link/link_indicator_panel.h"
+#include "ui/link/port_check_window.h"
+#include "ui/settings/config_page.h"
 #include "widgets/numeric_label.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // How the console ends: on SIGTERM while monitoring the simulator over a pseudo-terminal it
 // writes its settings; a settings write that fails is shown before the window goes.
 #include "app/console_core.h"
-#include "ui/console_app.h"
-#include "ui/link_indicator_panel.h"
+#include "ui/app/console_app.h"
+#include "ui/link/link_indicator_panel.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -8,9 +8,9 @@
 #include "platform/tone_player.h"
 #include "sim/sim_serial_port.h"
 #include "sim/virtual_clock.h"
-#include "ui/console_controller.h"
-#include "ui/main_window.h"
-#include "ui/qt_shell.h"
+#include "ui/app/console_controller.h"
+#include "ui/app/main_window.h"
+#include "ui/app/qt_shell.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

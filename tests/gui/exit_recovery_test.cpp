@@ -4,8 +4,8 @@
 #include "app/console_core.h"
 #include "gui/sim_process.h"
 #include "logfile/exit_recovery.h"
-#include "ui/console_app.h"
-#include "ui/link_indicator_panel.h"
+#include "ui/app/console_app.h"
+#include "ui/link/link_indicator_panel.h"
 
 #include <QApplication>
 #include <QDir>

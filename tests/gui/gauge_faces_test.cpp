@@ -1,8 +1,8 @@
 // The Gauge page's faces as the page lays them out, and how they read under a dark theme.
 #include "console_rig.h"
 
-#include "ui/data_page_widget.h"
-#include "ui/gauge_page.h"
+#include "ui/dash/data_page_widget.h"
+#include "ui/dash/gauge_page.h"
 #include "widgets/ink.h"
 #include "widgets/needle_gauge.h"
 #include "widgets/value_box.h"

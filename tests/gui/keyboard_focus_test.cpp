@@ -3,15 +3,15 @@
 #include "console_rig.h"
 
 #include "record/recorder.h"
-#include "ui/analog_adjust_dialog.h"
-#include "ui/child_windows.h"
-#include "ui/file_comment_window.h"
-#include "ui/glancer_options_dialog.h"
-#include "ui/param_adjust_form.h"
-#include "ui/port_check_window.h"
-#include "ui/quick_save_window.h"
-#include "ui/tune_controller.h"
-#include "ui/tune_window.h"
+#include "ui/app/child_windows.h"
+#include "ui/link/port_check_window.h"
+#include "ui/logfile/file_comment_window.h"
+#include "ui/logfile/quick_save_window.h"
+#include "ui/settings/analog_adjust_dialog.h"
+#include "ui/settings/glancer_options_dialog.h"
+#include "ui/tune/param_adjust_form.h"
+#include "ui/tune/tune_controller.h"
+#include "ui/tune/tune_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,15 +4,15 @@
 // are the real ones.
 #include "app/console_core.h"
 #include "logfile/log_commands.h"
-#include "ui/config_page.h"
-#include "ui/console_app.h"
-#include "ui/file_chooser.h"
-#include "ui/file_comment_window.h"
-#include "ui/link_indicator_panel.h"
-#include "ui/log_file_controller.h"
-#include "ui/log_file_group.h"
-#include "ui/main_window.h"
-#include "ui/quick_save_window.h"
+#include "ui/app/console_app.h"
+#include "ui/app/file_chooser.h"
+#include "ui/app/main_window.h"
+#include "ui/link/link_indicator_panel.h"
+#include "ui/logfile/file_comment_window.h"
+#include "ui/logfile/log_file_controller.h"
+#include "ui/logfile/log_file_group.h"
+#include "ui/logfile/quick_save_window.h"
+#include "ui/settings/config_page.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "ui/help_page.h"
-#include "ui/link_indicator_panel.h"
-#include "ui/main_window.h"
+#include "ui/app/help_page.h"
+#include "ui/app/main_window.h"
+#include "ui/link/link_indicator_panel.h"
 
 #include <QPushButton>
 #include <QTabWidget>

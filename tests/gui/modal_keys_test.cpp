@@ -1,10 +1,10 @@
 // Keys and messages while a modal window is up: the keys belong to the window, never to a
 // command behind it, and a message box leaves polling going.
 #include "app/console_core.h"
-#include "ui/about_box.h"
-#include "ui/child_windows.h"
-#include "ui/console_app.h"
-#include "ui/link_indicator_panel.h"
+#include "ui/app/about_box.h"
+#include "ui/app/child_windows.h"
+#include "ui/app/console_app.h"
+#include "ui/link/link_indicator_panel.h"
 
 #include <QApplication>
 #include <QMessageBox>

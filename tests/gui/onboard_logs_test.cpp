@@ -4,10 +4,10 @@
 #include "console_rig.h"
 
 #include "link/log_directory.h"
-#include "ui/config_page.h"
-#include "ui/elided_label.h"
-#include "ui/log_memory_group.h"
-#include "ui/onboard_logs_controller.h"
+#include "ui/app/elided_label.h"
+#include "ui/logfile/log_memory_group.h"
+#include "ui/logfile/onboard_logs_controller.h"
+#include "ui/settings/config_page.h"
 
 #include <QDesktopServices>
 #include <QDir>

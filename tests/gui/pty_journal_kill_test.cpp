@@ -8,10 +8,10 @@
 #include "frame/frame_layout.h"
 #include "frame/prepare_frame.h"
 #include "gui/sim_process.h"
-#include "ui/console_app.h"
-#include "ui/link_indicator_panel.h"
-#include "ui/log_file_controller.h"
-#include "ui/main_window.h"
+#include "ui/app/console_app.h"
+#include "ui/app/main_window.h"
+#include "ui/link/link_indicator_panel.h"
+#include "ui/logfile/log_file_controller.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

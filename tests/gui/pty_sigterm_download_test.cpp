@@ -6,10 +6,10 @@
 #include "sim_process.h"
 
 #include "app/console_core.h"
-#include "ui/config_page.h"
-#include "ui/console_app.h"
-#include "ui/link_indicator_panel.h"
-#include "ui/log_memory_group.h"
+#include "ui/app/console_app.h"
+#include "ui/link/link_indicator_panel.h"
+#include "ui/logfile/log_memory_group.h"
+#include "ui/settings/config_page.h"
 
 #include <QApplication>
 #include <QDirIterator>

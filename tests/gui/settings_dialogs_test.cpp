@@ -1,6 +1,6 @@
 #include "settings/ini_file.h"
-#include "ui/analog_adjust_dialog.h"
-#include "ui/glancer_options_dialog.h"
+#include "ui/settings/analog_adjust_dialog.h"
+#include "ui/settings/glancer_options_dialog.h"
 #include "widgets/numeric_input.h"
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 // scrolls too.
 #include "console_rig.h"
 
-#include "ui/fitted_scroll_area.h"
-#include "ui/tune_controller.h"
-#include "ui/tune_window.h"
+#include "ui/app/fitted_scroll_area.h"
+#include "ui/tune/tune_controller.h"
+#include "ui/tune/tune_window.h"
 
 #include <QApplication>
 #include <QScopeGuard>

@@ -2,17 +2,17 @@
 // usual font they keep their sizes, and at 14 points they grow instead of cutting any text.
 #include "console_rig.h"
 
-#include "ui/about_box.h"
-#include "ui/analog_adjust_dialog.h"
-#include "ui/child_windows.h"
-#include "ui/file_comment_window.h"
-#include "ui/glancer_options_dialog.h"
-#include "ui/param_adjust_form.h"
-#include "ui/port_check_window.h"
-#include "ui/quick_save_window.h"
-#include "ui/tune_controller.h"
-#include "ui/tune_map_editor.h"
-#include "ui/tune_window.h"
+#include "ui/app/about_box.h"
+#include "ui/app/child_windows.h"
+#include "ui/link/port_check_window.h"
+#include "ui/logfile/file_comment_window.h"
+#include "ui/logfile/quick_save_window.h"
+#include "ui/settings/analog_adjust_dialog.h"
+#include "ui/settings/glancer_options_dialog.h"
+#include "ui/tune/param_adjust_form.h"
+#include "ui/tune/tune_controller.h"
+#include "ui/tune/tune_map_editor.h"
+#include "ui/tune/tune_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -5,11 +5,11 @@
 
 #include "tune/grid_ops.h"
 #include "tune/grid_writes.h"
-#include "ui/connect_difference_window.h"
-#include "ui/file_chooser.h"
-#include "ui/tune_controller.h"
-#include "ui/tune_map_editor.h"
-#include "ui/tune_window.h"
+#include "ui/app/file_chooser.h"
+#include "ui/tune/connect_difference_window.h"
+#include "ui/tune/tune_controller.h"
+#include "ui/tune/tune_map_editor.h"
+#include "ui/tune/tune_window.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,11 +4,11 @@
 
 #include "base/modes.h"
 #include "tune/cal_scaling.h"
-#include "ui/tune_controller.h"
-#include "ui/tune_grid_models.h"
-#include "ui/tune_map_editor.h"
-#include "ui/tune_param_input.h"
-#include "ui/tune_window.h"
+#include "ui/tune/tune_controller.h"
+#include "ui/tune/tune_grid_models.h"
+#include "ui/tune/tune_map_editor.h"
+#include "ui/tune/tune_param_input.h"
+#include "ui/tune/tune_window.h"
 #include "widgets/numeric_label.h"
 
 #include <QDir>

@@ -5,10 +5,10 @@
 
 #include "tune/cal_scaling.h"
 #include "tune/grid_writes.h"
-#include "ui/map_workbench.h"
-#include "ui/tune_controller.h"
-#include "ui/tune_map_editor.h"
-#include "ui/tune_window.h"
+#include "ui/tune/map_workbench.h"
+#include "ui/tune/tune_controller.h"
+#include "ui/tune/tune_map_editor.h"
+#include "ui/tune/tune_window.h"
 
 #include <QAction>
 #include <QApplication>
