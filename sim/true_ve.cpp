@@ -7,7 +7,7 @@
 namespace th {
 namespace {
 
-constexpr std::size_t kCells = 289;
+constexpr std::size_t kMapCells = 289;
 constexpr std::size_t kCalFileSize = 8192;
 
 } // namespace
@@ -16,7 +16,7 @@ TrueVe builtInTrueVe()
 {
     const CalibrationImage image = defaultCalibrationImage();
     TrueVe truth;
-    for (std::size_t c = 0; c < kCells; ++c) {
+    for (std::size_t c = 0; c < kMapCells; ++c) {
         const int row = static_cast<int>(c / 17);
         const bool band = row >= kTrueVeBandFirstRow && row <= kTrueVeBandLastRow;
         truth.cells[c] = image[c] * 0.5 * (band ? kTrueVeBandFactor : 1.0);
@@ -38,7 +38,7 @@ std::optional<TrueVe> readTrueVe(const std::filesystem::path& path, std::string&
         return std::nullopt;
     }
     TrueVe truth;
-    for (std::size_t c = 0; c < kCells; ++c)
+    for (std::size_t c = 0; c < kMapCells; ++c)
         truth.cells[c] = static_cast<unsigned char>(bytes[c]) * 0.5;
     return truth;
 }

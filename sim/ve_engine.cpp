@@ -8,7 +8,7 @@
 namespace th {
 namespace {
 
-constexpr std::size_t kCells = 17;
+constexpr std::size_t kAxisCells = 17;
 constexpr std::size_t kAfrMap = 578;
 constexpr std::size_t kRowAxis = 1445;
 constexpr std::size_t kColumnAxis = 1479;
@@ -32,13 +32,13 @@ Place place(const CalibrationImage& image, std::size_t first, double scale, doub
 {
     if (value <= axisAt(image, first, 0, scale))
         return {};
-    for (std::size_t k = 0; k + 1 < kCells; ++k) {
+    for (std::size_t k = 0; k + 1 < kAxisCells; ++k) {
         const double lo = axisAt(image, first, k, scale);
         const double hi = axisAt(image, first, k + 1, scale);
         if (value >= lo && value < hi)
             return {k, k + 1, (value - lo) / (hi - lo)};
     }
-    return {kCells - 1, kCells - 1, 0.0};
+    return {kAxisCells - 1, kAxisCells - 1, 0.0};
 }
 
 template <class CellValue> double lookup(const Place& row, const Place& col, CellValue cell)
@@ -67,12 +67,12 @@ void applyVeEngine(EngineState& e, const CalibrationImage& cal, const TrueVe& tr
     e.rpm = seenRpm(e.rpm);
     const Place row = place(cal, kRowAxis, 100.0, seenMap(e.mapKpa));
     const Place col = place(cal, kColumnAxis, 1.0, e.rpm);
-    const double calVe
-        = lookup(row, col, [&](std::size_t j, std::size_t i) { return cal[kCells * j + i] * 0.5; });
+    const double calVe = lookup(
+        row, col, [&](std::size_t j, std::size_t i) { return cal[kAxisCells * j + i] * 0.5; });
     const double trueVe = lookup(
-        row, col, [&](std::size_t j, std::size_t i) { return truth.cells[kCells * j + i]; });
+        row, col, [&](std::size_t j, std::size_t i) { return truth.cells[kAxisCells * j + i]; });
     e.targetAfr = lookup(row, col,
-        [&](std::size_t j, std::size_t i) { return cal[kAfrMap + kCells * j + i] * 0.1; });
+        [&](std::size_t j, std::size_t i) { return cal[kAfrMap + kAxisCells * j + i] * 0.1; });
     // A calibration without a target (zero bytes) still gets a mixture, not a division by 0.
     e.targetAfr = std::max(e.targetAfr, 1.0);
     const double sentTarget = kTargetCounts / static_cast<int>(kTargetCounts / e.targetAfr);

@@ -106,24 +106,40 @@ std::optional<std::string> TooLarge(const CalGrid& grid, const PastedValues& val
         + ", the map " + std::to_string(grid.rows()) + " x " + std::to_string(grid.cols());
 }
 
+// What both commands start from: the options, the map named and the calibration read.
+struct TsvJob {
+    TsvArgs parsed;
+    CalGrid grid = CalGrid::map(0);
+    Block block{};
+};
+
+// Fills the job, or returns the exit code of the usage or input error already reported.
+std::optional<int> PrepareTsvJob(
+    std::span<const std::string_view> args, std::ostream& err, bool get, TsvJob& job)
+{
+    if (const auto problem = ParseArgs(args, job.parsed, get))
+        return UsageError(err, *problem);
+    if (job.parsed.positional.size() != (get ? 1U : 2U))
+        return UsageError(err,
+            get ? "cal-get takes one calibration file or log"
+                : "cal-set takes a calibration file or log and an output file");
+    const auto grid = GridNamed(job.parsed.map);
+    if (!grid)
+        return UsageError(err, "no map or table is named \"" + std::string(job.parsed.map) + "\"");
+    job.grid = *grid;
+    return LoadCal(job.parsed.positional[0], job.block, err);
+}
+
 } // namespace
 
 int CalGetCommand(std::span<const std::string_view> args, std::ostream& err)
 {
-    TsvArgs parsed;
-    if (const auto problem = ParseArgs(args, parsed, true))
-        return UsageError(err, *problem);
-    if (parsed.positional.size() != 1)
-        return UsageError(err, "cal-get takes one calibration file or log");
-    const auto grid = GridNamed(parsed.map);
-    if (!grid)
-        return UsageError(err, "no map or table is named \"" + std::string(parsed.map) + "\"");
-    Block block{};
-    if (const auto failed = LoadCal(parsed.positional[0], block, err))
+    TsvJob job;
+    if (const auto failed = PrepareTsvJob(args, err, true, job))
         return *failed;
-    const CalImage image(block.data(), kCalImageSize);
-    const std::string text = CopySelectionText(*grid, image, grid->whole(), parsed.axes);
-    const WriteResult written = WriteFileAtomically(fs::path(parsed.tsv), {TextBytes(text)});
+    const CalImage image(job.block.data(), kCalImageSize);
+    const std::string text = CopySelectionText(job.grid, image, job.grid.whole(), job.parsed.axes);
+    const WriteResult written = WriteFileAtomically(fs::path(job.parsed.tsv), {TextBytes(text)});
     if (!written.ok)
         return InputError(err, written.Message());
     return kExitOk;
@@ -131,37 +147,29 @@ int CalGetCommand(std::span<const std::string_view> args, std::ostream& err)
 
 int CalSetCommand(std::span<const std::string_view> args, std::ostream& err)
 {
-    TsvArgs parsed;
-    if (const auto problem = ParseArgs(args, parsed, false))
-        return UsageError(err, *problem);
-    if (parsed.positional.size() != 2)
-        return UsageError(err, "cal-set takes a calibration file or log and an output file");
-    const auto grid = GridNamed(parsed.map);
-    if (!grid)
-        return UsageError(err, "no map or table is named \"" + std::string(parsed.map) + "\"");
-    Block block{};
-    if (const auto failed = LoadCal(parsed.positional[0], block, err))
+    TsvJob job;
+    if (const auto failed = PrepareTsvJob(args, err, false, job))
         return *failed;
     std::string text;
-    if (const auto problem = ReadText(fs::path(parsed.tsv), text))
+    if (const auto problem = ReadText(fs::path(job.parsed.tsv), text))
         return InputError(err, *problem);
     const ParsedPaste paste = ParseGridText(text);
     if (!paste.values)
         return InputError(err, PasteErrorText(*paste.error));
-    if (const auto problem = TooLarge(*grid, *paste.values))
+    if (const auto problem = TooLarge(job.grid, *paste.values))
         return InputError(err, *problem);
-    const CalImage image(block.data(), kCalImageSize);
-    const GridEdit edit = PasteIntoGrid(*grid, image, 0, 0, *paste.values);
+    const CalImage image(job.block.data(), kCalImageSize);
+    const GridEdit edit = PasteIntoGrid(job.grid, image, 0, 0, *paste.values);
     for (const CellChange& change : edit.changes)
-        block[static_cast<std::size_t>(change.address)] = change.after;
-    const std::string held = HeldValuesText(*grid, edit);
+        job.block[static_cast<std::size_t>(change.address)] = change.after;
+    const std::string held = HeldValuesText(job.grid, edit);
     for (std::size_t from = 0; from < held.size();) {
         const std::size_t end = held.find('\n', from);
         err << "tallyhawk-log: " << held.substr(from, end - from) << '\n';
         from = end + 1;
     }
     const WriteResult written = WriteFileAtomically(
-        fs::path(parsed.positional[1]), {std::span<const std::uint8_t>(block)});
+        fs::path(job.parsed.positional[1]), {std::span<const std::uint8_t>(job.block)});
     if (!written.ok)
         return InputError(err, written.Message());
     return kExitOk;

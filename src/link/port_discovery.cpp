@@ -12,6 +12,8 @@ namespace {
 // The longest a wait sleeps between two looks, so the window keeps handling its events.
 constexpr std::uint32_t kLookSliceMs = 10;
 
+} // namespace
+
 bool HasLoggerDevice(const SerialPort& port)
 {
     for (const SerialDevice& device : port.deviceList())
@@ -19,8 +21,6 @@ bool HasLoggerDevice(const SerialPort& port)
             return true;
     return false;
 }
-
-} // namespace
 
 bool IsLoggerCandidate(const SerialDevice& device)
 {

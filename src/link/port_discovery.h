@@ -17,6 +17,8 @@ inline constexpr std::string_view kFtdiManufacturer = "FTDI";
 // A device that may be the logger: described as the logger, or an FTDI adapter. Some systems
 // describe FTDI adapters otherwise, so the manufacturer alone also makes a candidate.
 [[nodiscard]] bool IsLoggerCandidate(const SerialDevice& device);
+// Is a device described as the logger in the port's list?
+[[nodiscard]] bool HasLoggerDevice(const SerialPort& port);
 
 // Opens the logger's port: the number in the port box, or the first candidate device that
 // answers the identify request. An open port is closed first and given 100 ms with the window

@@ -4,17 +4,6 @@
 #include "link/protocol.h"
 
 namespace th {
-namespace {
-
-bool HasLoggerDevice(const SerialPort& port)
-{
-    for (const SerialDevice& device : port.deviceList())
-        if (device.description == kLoggerDescription)
-            return true;
-    return false;
-}
-
-} // namespace
 
 void PortSearch::start(SerialPort& port, std::uint32_t nowMs)
 {

@@ -14,21 +14,6 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxPortNumber = 256;
 
-std::string FirstLine(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-std::string Canonical(const fs::path& path)
-{
-    std::error_code error;
-    const fs::path resolved = fs::canonical(path, error);
-    return error ? path.string() : resolved.string();
-}
-
 // The USB device above a tty's device folder, whose strings name the adapter; empty when the
 // tty is not on USB.
 fs::path UsbDeviceOf(const fs::path& ttyDevice)
@@ -73,6 +58,21 @@ SerialDevice Describe(int number, const fs::path& device, const fs::path& ttyCla
 }
 
 } // namespace
+
+std::string FirstLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string Canonical(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const fs::path resolved = fs::canonical(path, error);
+    return error ? path.string() : resolved.string();
+}
 
 std::vector<SerialDevice> ListSerialDevices(const DeviceFolders& folders)
 {

@@ -22,6 +22,11 @@ struct DeviceFolders {
 // folder (Windows).
 [[nodiscard]] std::vector<SerialDevice> ListSerialDevices(const DeviceFolders& folders = {});
 
+// A system file's first line (empty when it cannot be read), and a path with its links resolved
+// (the path itself when it cannot be): how the device folders are read.
+[[nodiscard]] std::string FirstLine(const std::filesystem::path& file);
+[[nodiscard]] std::string Canonical(const std::filesystem::path& path);
+
 // The device list that the port search, the port box, the port check and tallyhawk-log ports
 // all read, so a port number names the same device everywhere.
 class SerialDeviceList {

@@ -1,5 +1,7 @@
 #include "platform/system_ports.h"
 
+#include "link/serial_device_list.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,21 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifndef _WIN32
-std::string FirstLine(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-std::string Canonical(const fs::path& path)
-{
-    std::error_code error;
-    const fs::path resolved = fs::canonical(path, error);
-    return error ? path.string() : resolved.string();
-}
-
 OpenOutcome OutcomeOf(int error)
 {
     switch (error) {

@@ -9,11 +9,6 @@ bool Waiting(ChangeState state)
         || state == ChangeState::Acknowledged;
 }
 
-std::string Plural(int n, const char* one, const char* many)
-{
-    return std::to_string(n) + (n == 1 ? one : many);
-}
-
 std::string WhyText(const ChangeMark& mark)
 {
     switch (mark.why) {
@@ -33,6 +28,11 @@ std::string WhyText(const ChangeMark& mark)
 }
 
 } // namespace
+
+std::string Plural(int n, const char* one, const char* many)
+{
+    return std::to_string(n) + (n == 1 ? one : many);
+}
 
 std::string ChangeMarkText(const ChangeMark& mark)
 {

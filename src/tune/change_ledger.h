@@ -10,6 +10,9 @@
 
 namespace th {
 
+// "1 byte", "3 bytes": the count and the word for it (each word with its leading space).
+[[nodiscard]] std::string Plural(int n, const char* one, const char* many);
+
 // A stretch of the logger's memory to read back: image bytes (type 9) or the parameter block.
 struct ReadBackSpan {
     TuneWrite::Target target = TuneWrite::Target::ImageBytes;

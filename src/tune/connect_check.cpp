@@ -1,6 +1,7 @@
 #include "tune/connect_check.h"
 
 #include "base/atomic_file.h"
+#include "tune/change_ledger.h"
 #include "tune/grid_writes.h"
 #include "tune/tune_writes.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 // Bytes outside the maps are sent in runs of at most this many.
 constexpr int kRunBytes = 64;
-
-std::string Plural(int n, const char* one, const char* many)
-{
-    return std::to_string(n) + (n == 1 ? one : many);
-}
 
 } // namespace
 
