@@ -196,11 +196,11 @@ private:
 
     int finish()
     {
-        const bool linkLost = !IsPolling(core_.session.mode());
+        const bool endedEarly = !IsPolling(core_.session.mode());
         const std::uint32_t count = core_.store.RecordCount();
         if (!recordStartMs_)
             return InputError(
-                err_, linkLost ? "No logger answered on " + args_.port : "nothing was recorded");
+                err_, endedEarly ? "No logger answered on " + args_.port : "nothing was recorded");
         if (count == 0)
             return InputError(err_, "nothing was recorded, " + args_.out + " not written");
         const WriteResult written = core_.exitRecovery.SaveTo(args_.out);
@@ -212,8 +212,10 @@ private:
         std::error_code ec;
         fs::remove(JournalFolder(args_.out), ec); // only when nothing else is in it
         err_ << "Wrote " << count << " records to " << args_.out << '\n';
-        if (linkLost)
-            return InputError(err_, "the link to the logger was lost while recording");
+        if (endedEarly)
+            return InputError(err_,
+                "the recording ended early: the logger stopped answering, or a recording "
+                "trigger's countdown ran out");
         return kExitOk;
     }
 

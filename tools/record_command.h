@@ -23,7 +23,8 @@ A journal left there stops the next recording into the same OUT.dat until it is 
 The settings are those of FILE (default: the console's settings file beside this program,
 or the defaults when there is none).
 Progress goes to stderr when it is a terminal. Exit status 1 also when the logger does not
-answer or the link is lost while recording (what was recorded is still written).
+answer, or when the recording ends before that (the logger stops answering, or a
+recording trigger of the settings ends it): what was recorded is still written.
 )";
 
 // tallyhawk-log record: args after the command name.
