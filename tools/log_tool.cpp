@@ -13,6 +13,7 @@
 #include "logfile/xdl_converter.h"
 #include "logger_commands.h"
 #include "ports_command.h"
+#include "record_command.h"
 #include "settings/settings_file.h"
 #include "tool_errors.h"
 #include "tool_settings.h"
@@ -58,6 +59,9 @@ Commands:
   logs --port DEVICE               the directory of the logs the logger recorded itself
   download --port DEVICE [--out DIR] [--settings INI]
                                    downloads those logs into log files, never replacing one
+  record --port DEVICE OUT.dat [--seconds N] [--settings INI]
+                                   records the logger without the console's window until
+                                   SIGTERM, Ctrl+C or N seconds, then writes the log
   ports [--probe] [--all] [--settings INI] [--port DEVICE]
                                    the serial devices, whether the console would try each and
                                    whether this user can open it, and what to do when not
@@ -113,6 +117,7 @@ as a calibration file. Fails when the log holds no complete calibration block.
     {"cal-write", kCalWriteHelp},
     {"logs", kLogsHelp},
     {"download", kDownloadHelp},
+    {"record", kRecordHelp},
     {"ports", kPortsHelp},
     {"ve-analyze", kVeAnalyzeHelp},
 };
@@ -446,6 +451,8 @@ int Run(
         return LogsCommand(rest, out, err);
     if (command == "download")
         return DownloadCommand(rest, out, err, liveProgress);
+    if (command == "record")
+        return RecordCommand(rest, err, liveProgress);
     if (command == "ports")
         return PortsCommand(rest, out, err);
     if (command == "ve-analyze")

@@ -42,7 +42,8 @@ expect_missing(${WORK}/a.csv)
 # Help, overall and per command.
 run(0 --help)
 expect_contains("${OUT}" "convert-xdl")
-foreach(command info export convert-xdl extract-cal cal cal-diff cal-get cal-set repair ve-analyze)
+foreach(command info export convert-xdl extract-cal cal cal-diff cal-get cal-set repair ve-analyze
+    record)
   run(0 ${command} --help)
   expect_contains("${OUT}" "Usage: tallyhawk-log ${command}")
 endforeach()
@@ -62,6 +63,10 @@ run(1 repair ${WORK}/short.dat ${WORK}/c.dat)
 expect_contains("${ERR}" "short.dat is not a log")
 expect_missing(${WORK}/c.dat)
 run(2 repair ${DATA}/logfile_cut.dat)
+run(2 record ${WORK}/r.dat --seconds 3)
+run(2 record --port ${WORK}/no-device ${WORK}/r.dat --seconds 1.5)
+run(1 record --port ${WORK}/no-device ${WORK}/r.dat --seconds 1)
+expect_missing(${WORK}/r.dat)
 
 # info reports the header.
 run(0 info ${DATA}/logfile_cal3.dat)

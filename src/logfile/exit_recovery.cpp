@@ -76,18 +76,9 @@ void ExitRecovery::Save(std::chrono::system_clock::time_point now)
         return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    // The log's own state is left as it is: the copy takes quick save's comment.
-    LogFileState state = parts_.logCommands.state();
-    const std::string& comment = parts_.settings.quickSave.defaultComment;
-    state.currentComment = comment;
-    state.header.SetComment(comment);
-    const QuickSaveSources sources{parts_.store.Bytes(), parts_.store.RecordCount(),
-        parts_.recorder.Status(), parts_.settings.analog, parts_.link.state().loggerSerial,
-        MemoryCalibration(parts_.calibration), {}};
     const std::string name = RecoveryFileName(now);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string path = (folder_ / WithAttempt(name, attempt)).string();
-        outcome_ = WriteQuickSave(path, state, sources);
+        outcome_ = SaveTo((folder_ / WithAttempt(name, attempt)).string());
         if (outcome_->error != std::errc::file_exists)
             break;
     }
@@ -96,6 +87,19 @@ void ExitRecovery::Save(std::chrono::system_clock::time_point now)
     const std::string kept = outcome_->fileName;
     (void)WriteFileAtomically(folder_ / kRecoveryNoticeFile, {TextBytes(kept)});
     PruneOldest();
+}
+
+WriteResult ExitRecovery::SaveTo(const std::string& path) const
+{
+    // The log's own state is left as it is: the copy takes quick save's comment.
+    LogFileState state = parts_.logCommands.state();
+    const std::string& comment = parts_.settings.quickSave.defaultComment;
+    state.currentComment = comment;
+    state.header.SetComment(comment);
+    const QuickSaveSources sources{parts_.store.Bytes(), parts_.store.RecordCount(),
+        parts_.recorder.Status(), parts_.settings.analog, parts_.link.state().loggerSerial,
+        MemoryCalibration(parts_.calibration), {}};
+    return WriteQuickSave(path, state, sources);
 }
 
 void ExitRecovery::PruneOldest() const

@@ -48,6 +48,9 @@ public:
 
     // Writes the log when there is one to keep; the outcome stays for the caller to report.
     void Save(std::chrono::system_clock::time_point now);
+    // The log as the exit keeps it, written to path (never over a file there): for a recorder
+    // that has no folder of its own to keep it in.
+    [[nodiscard]] WriteResult SaveTo(const std::string& path) const;
     // Empty when nothing was written or the write succeeded; else what to tell the user.
     [[nodiscard]] std::string FailureText() const;
     [[nodiscard]] const std::optional<WriteResult>& Outcome() const { return outcome_; }
