@@ -20,14 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using filetest::NewFileText;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using filetest::ReadText;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -40,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text)
 
 std::string Fixture(const char* name)
 {
-    return ReadAll(fs::path(TALLYHAWK_TEST_DATA) / name);
+    return ReadText(fs::path(TALLYHAWK_TEST_DATA) / name);
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -61,7 +54,7 @@ protected:
     fs::path Path() const { return dir_ / "Tallyhawk.INI"; }
     SettingsFile File() const { return SettingsFile(Path()); }
     void Put(const std::string& text) const { std::ofstream(Path(), std::ios::binary) << text; }
-    std::string Contents() const { return ReadAll(Path()); }
+    std::string Contents() const { return ReadText(Path()); }
 
     // Settings as read at start-up from the given file text.
     Settings ReadFrom(const std::string& text) const
