@@ -39,22 +39,4 @@ public:
     void playQuickSave() override { }
 };
 
-class BlankSessionView final : public SessionView {
-public:
-    void showFrame() override { }
-    void showGaugesAgain() override { }
-    void showTroubleCodes(const TroubleCodeView&) override { }
-    void showModeButtons(OperatingMode) override { }
-    void enablePortBox(bool) override { }
-    void showBarometerHint(const std::string&) override { }
-    void settingsApplied() override { }
-    void calibrationChanged() override { }
-    void showMessageWindow(const std::string&, bool) override { }
-    void showTriggerCaption(std::string_view) override { }
-    void showPostTriggerSeconds(std::string_view) override { }
-    void showLogName(std::string_view) override { }
-    void showScroll(const ReviewScroll&) override { }
-    void applyVisibility(const PageVisibility&) override { }
-};
-
 } // namespace th::log_tool

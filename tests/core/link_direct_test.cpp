@@ -143,8 +143,9 @@ TEST(LinkDirect, TheFlashersPortSearchIsAJobWithoutPumping)
         rig.tickUntilFree(20);
         EXPECT_EQ(outcome, c.outcome) << c.name;
         EXPECT_EQ(dialogs, c.answers ? 1 : 0) << c.name;
-        if (c.answers)
+        if (c.answers) {
             EXPECT_FALSE(rig.port.isOpen()) << c.name << ": left for the flasher";
+        }
         EXPECT_FALSE(rig.link.portBusy()) << c.name;
         EXPECT_EQ(rig.pump.pumps, 0) << c.name;
     }

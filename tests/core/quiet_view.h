@@ -7,24 +7,7 @@
 
 namespace th::linktest {
 
-// A session view that shows nothing; tests override what they look at.
-class QuietSessionView : public SessionView {
-public:
-    void showFrame() override { }
-    void showGaugesAgain() override { }
-    void showTroubleCodes(const TroubleCodeView&) override { }
-    void showModeButtons(OperatingMode) override { }
-    void enablePortBox(bool) override { }
-    void showBarometerHint(const std::string&) override { }
-    void settingsApplied() override { }
-    void calibrationChanged() override { }
-    void showMessageWindow(const std::string&, bool) override { }
-    void showTriggerCaption(std::string_view) override { }
-    void showPostTriggerSeconds(std::string_view) override { }
-    void showLogName(std::string_view) override { }
-    void showScroll(const ReviewScroll&) override { }
-    void applyVisibility(const PageVisibility&) override { }
-};
+using QuietSessionView = BlankSessionView;
 
 // A shell that keeps nothing, so it allocates nothing.
 class QuietShell final : public Shell {
