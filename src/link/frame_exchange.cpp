@@ -87,6 +87,7 @@ void Link::shortTick()
     ++state_.shortReads;
     if (state_.shortReads > kShortReadLimit) {
         state_.shortReads = 0;
+        ++state_.framesAbandoned;
         port_.purgeInput();
         port_.purgeBoth();
         sendFrameRequest(); // always the block, whatever the firmware

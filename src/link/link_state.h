@@ -55,6 +55,8 @@ struct LinkState {
     bool ringStarted = false;
     int ringFill = 0;
     int framesReceived = 0;
+    // Frames asked for again after short reads: a late frame is purged, lost on the line.
+    int framesAbandoned = 0;
     std::array<std::uint8_t, kReceiveBufferSize> receiveBuffer{};
     std::array<std::uint8_t, kCalReadSize> connectCalibration{};
     int thirdTickCounter = 0;

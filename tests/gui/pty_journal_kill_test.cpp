@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -73,6 +74,16 @@ std::uint32_t FrameTimeMs(const QByteArray& record)
         reinterpret_cast<const std::uint8_t*>(record.constData()), th::frame_byte::kFrameTime);
 }
 
+// The last count of frames the child's link said it lost on the line.
+std::size_t FramesAbandoned(const QByteArray& said)
+{
+    std::size_t count = 0;
+    for (const QByteArray& line : said.split('\n'))
+        if (line.startsWith("abandoned "))
+            count = line.mid(10).toULongLong();
+    return count;
+}
+
 // The console of the child process: monitors, records, and runs until it is killed.
 int RunChild(int argc, char** argv)
 {
@@ -95,6 +106,19 @@ int RunChild(int argc, char** argv)
     window.recordButton()->click();
     std::puts("recording");
     (void)std::fflush(stdout);
+    // Frames lost on the line (a starved console asks again) are the link's, not the journal's:
+    // the parent is told of each, to tell the two apart.
+    QTimer lineWatch;
+    const int before = link.state().framesAbandoned;
+    int told = 0;
+    QObject::connect(&lineWatch, &QTimer::timeout, [&] {
+        if (link.state().framesAbandoned - before == told)
+            return;
+        told = link.state().framesAbandoned - before;
+        std::printf("abandoned %d\n", told);
+        (void)std::fflush(stdout);
+    });
+    lineWatch.start(20);
     return QApplication::exec();
 }
 
@@ -131,6 +155,7 @@ private slots:
             qPrintable(QStringLiteral("the console ended with %1").arg(child.exitCode())));
 
         QTest::qWait(kRecordMs);
+        said += child.readAllStandardOutput();
         // The simulator holds still over the kill, so the served file is exactly what was sent
         // before it.
         const auto simPid = static_cast<pid_t>(sim.processId());
@@ -139,6 +164,8 @@ private slots:
         QCOMPARE(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        said += child.readAllStandardOutput();
+        const std::size_t lostOnTheLine = FramesAbandoned(said);
         sim.terminate();
         QCOMPARE(::kill(simPid, SIGCONT), 0);
         QVERIFY(sim.waitForFinished(30000));
@@ -180,16 +207,29 @@ private slots:
         const QByteArray opening = log.mid(first, 128);
         const auto start = std::find(sent.begin(), sent.end(), opening);
         QVERIFY2(start != sent.end(), "the recording opens with a frame the simulator sent");
-        const auto from = static_cast<std::size_t>(start - sent.begin());
-        QVERIFY2(from + count <= sent.size(), "no frame that was not sent");
-        for (std::size_t i = 0; i < count; ++i)
-            QVERIFY2(log.mid(first + static_cast<qsizetype>(i) * 128, 128) == sent[from + i],
-                qPrintable(QStringLiteral("record %1 differs").arg(i)));
+        // Every record is a frame sent, in order; a sent frame is missing only where the console
+        // told it lost that many on the line.
+        auto next = start;
+        std::size_t skipped = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QByteArray record = log.mid(first + static_cast<qsizetype>(i) * 128, 128);
+            const auto found = std::find(next, sent.end(), record);
+            QVERIFY2(found != sent.end(),
+                qPrintable(
+                    QStringLiteral("record %1 is no frame sent after the one before").arg(i)));
+            skipped += static_cast<std::size_t>(found - next);
+            next = found + 1;
+        }
+        QVERIFY2(skipped <= lostOnTheLine,
+            qPrintable(QStringLiteral("%1 frames sent are missing, the line lost %2")
+                           .arg(skipped)
+                           .arg(lostOnTheLine)));
         QVERIFY(count > 0);
-        const std::uint32_t lastKept = FrameTimeMs(sent[from + count - 1]);
+        const std::uint32_t lastKept = FrameTimeMs(*(next - 1));
         const std::uint32_t lastSent = FrameTimeMs(sent.back());
-        qInfo("%zu records kept, the last %u ms before the last frame sent", count,
-            lastSent - std::min(lastSent, lastKept));
+        qInfo("%zu records kept, %zu frames lost on the line, the last kept %u ms before the last "
+              "frame sent",
+            count, lostOnTheLine, lastSent - std::min(lastSent, lastKept));
         QVERIFY2(lastKept + kLastSecondMs >= lastSent,
             qPrintable(QStringLiteral("the recording ends at %1 ms, the last frame before the kill "
                                       "was sent at %2 ms")
