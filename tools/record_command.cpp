@@ -172,6 +172,7 @@ private:
             return;
         core_.session.RecordCommand();
         recordStartMs_ = clock_.nowMs();
+        abandonedAtStart_ = core_.link.state().framesAbandoned;
         err_ << "Recording from " << args_.port << '\n';
     }
 
@@ -211,7 +212,11 @@ private:
         core_.journal.Discard();
         std::error_code ec;
         fs::remove(JournalFolder(args_.out), ec); // only when nothing else is in it
-        err_ << "Wrote " << count << " records to " << args_.out << '\n';
+        err_ << "Wrote " << count << " records to " << args_.out;
+        // A late frame is asked for again and missing from the log: say so.
+        if (const int lost = core_.link.state().framesAbandoned - abandonedAtStart_; lost > 0)
+            err_ << " (" << lost << " frames lost on the line)";
+        err_ << '\n';
         if (endedEarly)
             return InputError(err_,
                 "the recording ended early: the logger stopped answering, or a recording "
@@ -230,6 +235,7 @@ private:
     BlankSessionView view_;
     ConsoleCore core_;
     std::optional<std::uint32_t> recordStartMs_;
+    int abandonedAtStart_ = 0;
     std::uint32_t shownAtMs_ = 0;
     bool shown_ = false;
 };

@@ -54,9 +54,19 @@ std::uint32_t FrameTimeMs(const Record& record)
     return ReadU32(record.data(), frame_byte::kFrameTime);
 }
 
-// The log's records, checked to be a run of the frames served without a gap; their span by
-// the frames' own times.
-std::uint32_t CheckRecordsServed(const fs::path& log, const fs::path& served)
+// The frames the tool said the line lost ("Wrote … (3 frames lost on the line)").
+std::size_t FramesLostOnTheLine(const std::string& err)
+{
+    const std::size_t at = err.find(" frames lost on the line");
+    if (at == std::string::npos)
+        return 0;
+    const std::size_t open = err.rfind('(', at);
+    return open == std::string::npos ? 0 : std::stoul(err.substr(open + 1, at - open - 1));
+}
+
+// The log's records, checked to be frames served in order, missing one only where the tool said
+// the line lost it; their span by the frames' own times.
+std::uint32_t CheckRecordsServed(const fs::path& log, const fs::path& served, std::size_t lost)
 {
     LogHeader header = LogHeader::Initial();
     std::vector<std::uint8_t> store(kLogStoreBytes);
@@ -76,10 +86,15 @@ std::uint32_t CheckRecordsServed(const fs::path& log, const fs::path& served)
     };
     const auto start = std::find(sent.begin(), sent.end(), recordAt(0));
     EXPECT_NE(start, sent.end()) << "the recording opens with a frame the simulator sent";
-    const auto from = static_cast<std::size_t>(start - sent.begin());
-    EXPECT_LE(from + count, sent.size()) << "no frame that was not sent";
-    for (std::size_t i = 0; i < count && from + i < sent.size(); ++i)
-        EXPECT_EQ(recordAt(i), sent[from + i]) << "record " << i;
+    auto next = start;
+    std::size_t skipped = 0;
+    for (std::size_t i = 0; i < count && next != sent.end(); ++i) {
+        const auto found = std::find(next, sent.end(), recordAt(i));
+        EXPECT_NE(found, sent.end()) << "record " << i << " is no frame sent after the one before";
+        skipped += static_cast<std::size_t>(found - next);
+        next = found == sent.end() ? found : found + 1;
+    }
+    EXPECT_LE(skipped, lost) << "frames sent missing from the log, beyond those the line lost";
     return FrameTimeMs(recordAt(count - 1)) - FrameTimeMs(recordAt(0));
 }
 
@@ -126,7 +141,8 @@ TEST_F(RecordToolOverPty, TimeLimitWritesEveryFrameServedAndNeverReplacesAFile)
     const std::string err = ReadText(path("err.txt"));
     EXPECT_EQ(err.find('\r'), std::string::npos) << "no progress line off a terminal: " << err;
     EXPECT_NE(err.find("Wrote "), std::string::npos) << err;
-    const std::uint32_t spanMs = CheckRecordsServed(out, path("served.bin"));
+    const std::uint32_t spanMs
+        = CheckRecordsServed(out, path("served.bin"), FramesLostOnTheLine(err));
     EXPECT_GE(spanMs, 2000u) << "three seconds of frames";
     EXPECT_LE(spanMs, 4500u);
     EXPECT_FALSE(fs::exists(fs::path(out.string() + ".journal"))) << "the journal went";
@@ -166,7 +182,8 @@ TEST_F(RecordToolOverPty, TerminateWritesWhatWasRecordedUntilThen)
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(path("err.txt"));
-    const std::uint32_t spanMs = CheckRecordsServed(out, path("served.bin"));
+    const std::uint32_t spanMs = CheckRecordsServed(
+        out, path("served.bin"), FramesLostOnTheLine(ReadText(path("err.txt"))));
     // The frames' own times, give or take a slow poll at either end.
     EXPECT_GE(spanMs + 1000, elapsedMs) << "the recording up to the signal";
     EXPECT_LE(spanMs, elapsedMs + 1500);
