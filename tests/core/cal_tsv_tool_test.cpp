@@ -1,12 +1,11 @@
 // tallyhawk-log cal-get and cal-set: a map in and out of a calibration file as tab-separated
 // text, with the tune window's paste rules.
 #include "file_bytes.h"
-#include "log_tool.h"
+#include "log_tool_fixture.h"
 #include "tune/cal_grid.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 
 namespace th {
@@ -14,30 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CalTsvToolTest : public testing::Test {
+class CalTsvToolTest : public LogToolTest {
 protected:
     CalTsvToolTest()
-        : dir(fs::temp_directory_path() / ("th_cal_tsv_" + std::to_string(std::random_device{}())))
+        : LogToolTest("th_cal_tsv_")
     {
-        fs::create_directories(dir);
     }
-    ~CalTsvToolTest() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    int run(std::vector<std::string> args)
-    {
-        std::vector<std::string_view> views(args.begin(), args.end());
-        out.str({});
-        err.str({});
-        return log_tool::Run(views, out, err);
-    }
-    [[nodiscard]] std::string at(const char* name) const { return (dir / name).string(); }
 
-    fs::path dir;
-    std::ostringstream out;
-    std::ostringstream err;
     const std::string data = TALLYHAWK_TEST_DATA;
     const std::string base = data + "/cal_base.bin";
     const std::string sheet = data + "/ve_spreadsheet.tsv";

@@ -1,14 +1,11 @@
 // Logs cut short: the loader reads every whole record before the cut and says what was wrong;
 // tallyhawk-log info says the same and repair writes the readable part as a proper log.
 #include "file_bytes.h"
-
-#include "log_tool.h"
+#include "log_tool_fixture.h"
 #include "logfile/log_loader.h"
 #include "logfile/log_writer.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -23,13 +20,11 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kBlockEnd = kLogHeaderSize + kCalBlockSize;
 
-class LogDamage : public ::testing::Test {
+class LogDamage : public LogToolTest {
 protected:
     LogDamage()
-        : dir(fs::temp_directory_path() / ("th_logdamage_" + std::to_string(::getpid())))
+        : LogToolTest("th_logdamage_")
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         LogHeader header = LogHeader::Initial();
         header.SetComment("five frames");
         header.SetSerial(4321);
@@ -42,25 +37,13 @@ protected:
         EXPECT_TRUE(WriteLogFile(dir / "whole.dat", header, block, records).ok);
         whole = filetest::ReadAll(dir / "whole.dat");
     }
-    ~LogDamage() override { fs::remove_all(dir); }
 
     [[nodiscard]] std::vector<std::uint8_t> cut(std::size_t n) const
     {
         return {whole.begin(), whole.begin() + static_cast<long>(n)};
     }
 
-    int tool(std::vector<std::string> args)
-    {
-        const std::vector<std::string_view> views(args.begin(), args.end());
-        out.str({});
-        err.str({});
-        return log_tool::Run(views, out, err);
-    }
-
-    fs::path dir;
     std::vector<std::uint8_t> whole;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(LogDamage, CutLogsReadUpToTheCutAndRepairToProperLogs)
@@ -108,7 +91,7 @@ TEST_F(LogDamage, CutLogsReadUpToTheCutAndRepairToProperLogs)
         EXPECT_TRUE(std::equal(
             firstRecord, firstRecord + static_cast<long>(c.records * 128), store.begin()));
 
-        EXPECT_EQ(tool({"info", path.string()}), c.infoExit) << err.str();
+        EXPECT_EQ(run({"info", path.string()}), c.infoExit) << err.str();
         if (c.repairedSize == 0) {
             EXPECT_NE(err.str().find("stub.dat is not a log"), std::string::npos) << err.str();
             EXPECT_EQ(out.str(), "");
@@ -122,7 +105,7 @@ TEST_F(LogDamage, CutLogsReadUpToTheCutAndRepairToProperLogs)
         }
 
         const fs::path repaired = dir / (std::string("fixed-") + c.name);
-        EXPECT_EQ(tool({"repair", path.string(), repaired.string()}), c.repairedSize == 0 ? 1 : 0)
+        EXPECT_EQ(run({"repair", path.string(), repaired.string()}), c.repairedSize == 0 ? 1 : 0)
             << err.str();
         if (c.repairedSize == 0) {
             EXPECT_FALSE(fs::exists(repaired));
@@ -138,7 +121,7 @@ TEST_F(LogDamage, CutLogsReadUpToTheCutAndRepairToProperLogs)
         if (c.size < kBlockEnd)
             expected[log_byte::kCalibrationFlag] = 0;
         EXPECT_EQ(fixed, expected);
-        EXPECT_EQ(tool({"info", repaired.string()}), 0) << err.str();
+        EXPECT_EQ(run({"info", repaired.string()}), 0) << err.str();
         EXPECT_EQ(out.str().find("Damage:"), std::string::npos) << out.str();
     }
 }
@@ -151,14 +134,14 @@ TEST_F(LogDamage, WhatIsNotALogIsRefusedAsBefore)
     filetest::WriteAll(dir / "text.dat", {'n', 'o', 't', ' ', 'a', ' ', 'l', 'o', 'g'});
     for (const char* name : {"odd.dat", "text.dat"}) {
         const std::string path = (dir / name).string();
-        EXPECT_EQ(tool({"info", path}), 1) << name;
+        EXPECT_EQ(run({"info", path}), 1) << name;
         EXPECT_NE(err.str().find(std::string(name) + " is not a log"), std::string::npos)
             << err.str();
-        EXPECT_EQ(tool({"repair", path, (dir / "out.dat").string()}), 1) << name;
+        EXPECT_EQ(run({"repair", path, (dir / "out.dat").string()}), 1) << name;
         EXPECT_FALSE(fs::exists(dir / "out.dat"));
-        EXPECT_EQ(tool({"export", path, (dir / "out.csv").string()}), 1) << name;
+        EXPECT_EQ(run({"export", path, (dir / "out.csv").string()}), 1) << name;
     }
-    EXPECT_EQ(tool({"repair", (dir / "whole.dat").string()}), 2);
+    EXPECT_EQ(run({"repair", (dir / "whole.dat").string()}), 2);
 }
 
 } // namespace

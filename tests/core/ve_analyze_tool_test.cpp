@@ -2,7 +2,7 @@
 // refusals that write nothing.
 #include "base/atomic_file.h"
 #include "file_bytes.h"
-#include "log_tool.h"
+#include "log_tool_fixture.h"
 #include "logfile/log_writer.h"
 #include "ve_fixture.h"
 
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <random>
 #include <sstream>
 
 namespace th {
@@ -18,19 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VeAnalyzeToolTest : public testing::Test {
+class VeAnalyzeToolTest : public LogToolTest {
 protected:
     VeAnalyzeToolTest()
-        : dir(fs::temp_directory_path() / ("th_ve_tool_" + std::to_string(std::random_device{}())))
+        : LogToolTest("th_ve_tool_")
     {
-        fs::create_directories(dir);
         writeFile("none.ini", {});
         writeLog("run.dat", cal);
-    }
-    ~VeAnalyzeToolTest() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     void writeLog(const char* name, const std::array<std::uint8_t, kCalBlockSize>& block)
     {
@@ -56,16 +49,9 @@ protected:
         args.insert(args.begin(), {"ve-analyze"});
         // The defaults, whatever settings file the machine has.
         args.insert(args.end(), {"--settings", at("none.ini")});
-        std::vector<std::string_view> views(args.begin(), args.end());
-        out.str({});
-        err.str({});
-        return log_tool::Run(views, out, err);
+        return LogToolTest::run(std::move(args));
     }
-    [[nodiscard]] std::string at(const char* name) const { return (dir / name).string(); }
 
-    fs::path dir;
-    std::ostringstream out;
-    std::ostringstream err;
     const std::array<std::uint8_t, kCalBlockSize> cal = vetest::FlatCalibration();
 };
 
