@@ -64,8 +64,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tallyhawk Console developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 if(CMAKE_CROSSCOMPILING)
-  # dpkg-shlibdeps knows only the host's libraries: the few the programs link are named here
-  # (the versions of the Debian release whose cross compiler built them).
+  # dpkg-shlibdeps knows only the host's libraries: the toolchain file names the target's.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TALLYHAWK_CROSS_DEPENDS}")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TALLYHAWK_DEB_ARCHITECTURE})
 else()

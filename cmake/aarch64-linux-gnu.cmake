@@ -29,6 +29,7 @@ if(TALLYHAWK_QEMU)
 endif()
 
 # The .deb of the command-line programs: Debian's name for the architecture, and the libraries
-# the programs link at the versions of the Debian release whose cross compiler builds them.
+# the programs link, at the first versions with the newest symbols they take (GLIBC_2.34,
+# GLIBCXX_3.4.30; scripts/cross-arm64 checks that none newer is taken).
 set(TALLYHAWK_DEB_ARCHITECTURE arm64)
 set(TALLYHAWK_CROSS_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
