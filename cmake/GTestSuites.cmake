@@ -19,6 +19,8 @@ function(tallyhawk_add_gtest_suites target)
     set(ARG_TIMEOUT 300)
   endif()
   set(TARGET ${target})
+  # A cross build's tests are listed and run through the emulator (empty otherwise).
+  set(EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
   set(HOME_ROOT ${PROJECT_BINARY_DIR}/test-home)
   set(template ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake.in)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake.in ${template} @ONLY)

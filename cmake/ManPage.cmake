@@ -1,8 +1,9 @@
 # Writes a gzipped manual page from a program's --help.
 # Arguments: PROGRAM (the executable), NAME, SUMMARY (one line), VERSION, OUT (the .1.gz file),
-# optionally FILES (text of a FILES section). Help text from a line starting "Settings:" on names
-# this build's folders, so it is left out and FILES says the rule instead.
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE code)
+# optionally FILES (text of a FILES section) and EMULATOR (what runs a cross-built PROGRAM). Help
+# text from a line starting "Settings:" on names this build's folders, so it is left out and FILES
+# says the rule instead.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed (${code})")
 endif()

@@ -1,11 +1,12 @@
 # Runs tallyhawk-log on the checked-in fixtures: usage errors, bad input, and a round trip.
-# Arguments: TOOL (the executable), WORK (a scratch folder).
+# Arguments: TOOL (the executable), WORK (a scratch folder), EMULATOR (what runs a cross-built TOOL;
+# empty otherwise).
 get_filename_component(DATA ${CMAKE_CURRENT_LIST_DIR}/../tests/data ABSOLUTE)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 function(run expected_code)
-  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out
+  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
   if(NOT code EQUAL expected_code)
     message(FATAL_ERROR "tallyhawk-log ${ARGN}: exit ${code}, expected ${expected_code}\n${out}${err}")
