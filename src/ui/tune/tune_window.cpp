@@ -254,9 +254,12 @@ void TfrmTune::buildMap()
 
 TfrmTune::~TfrmTune()
 {
-    // The undo stack empties as the map goes: the window no longer hears of it.
+    // The undo stack empties as the map goes: the window no longer hears of it. Nor of a table
+    // whose open editor commits as it goes.
     workbench_->undoStack().disconnect(this);
     workbench_->disconnect(this);
+    for (TableGridModel* model : tableModels_)
+        model->disconnect(this);
 }
 
 void TfrmTune::buildWorkbench(TuneParts& parts)
@@ -388,7 +391,8 @@ void TfrmTune::refreshPage()
     map_->setVisible(view.mapVisible);
     heatMap_->setVisible(view.mapVisible);
     mapTools_->setVisible(view.mapVisible);
-    workbenchLine_->setVisible(view.mapVisible);
+    // The tables take the map's operations too, and what they come to shows on the same line.
+    workbenchLine_->setVisible(view.mapVisible || view.tableScrollBoxVisible);
     map_->setNumber(view.mapNumber);
     map_->setUpdatesEnabled(false);
     mapModel_->refresh();
