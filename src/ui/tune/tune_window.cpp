@@ -206,7 +206,6 @@ void TfrmTune::buildTables()
     const TableCells cells = TableCellsFor(small);
     auto* content = new QWidget;
     content->setFixedSize(std::max(760, cells.width), kTableCount * cells.step);
-    auto* delegate = new TuneCellDelegate(TuneCellDelegate::Grid::Table, this);
     for (int t = 0; t < kTableCount; ++t) {
         const CalTableInfo& info = CalTables()[static_cast<std::size_t>(t)];
         auto* grid = new QTableView(content);
@@ -215,7 +214,8 @@ void TfrmTune::buildTables()
         grid->setAccessibleName(Latin1(info.title));
         auto* model = new TableGridModel(t, editor_, writes_, grid);
         grid->setModel(model);
-        grid->setItemDelegate(delegate);
+        // One delegate each: a shared one would tell every grid of each commit.
+        grid->setItemDelegate(new TuneCellDelegate(TuneCellDelegate::Grid::Table, grid));
         grid->horizontalHeader()->hide();
         grid->verticalHeader()->hide();
         grid->horizontalHeader()->setMinimumSectionSize(cells.cell);
