@@ -208,6 +208,7 @@ std::optional<TableCommit> TuneEditor::commitTableCell(int table, int col, const
     const int address = info.address + col - 1;
     const std::uint8_t byte = EncodeCalValue(limited, info.code);
     if (imageByte(address) != byte) {
+        commit.edit.changes.push_back({address, info.address, imageByte(address), byte});
         imageByte(address) = byte;
         (void)writes_.writeImageByte(address, byte);
         commit.written = true;

@@ -39,6 +39,7 @@ struct TableCommit {
     std::string limitedText; // the entry held to the table's limits, in general format
     std::string shownText; // the stored byte's value with two decimals
     bool written = false; // the byte changed and was sent
+    GridEdit edit; // the byte it changed (empty when none), so it can be undone
 };
 
 struct ParamCommit {

@@ -211,10 +211,13 @@ TEST(TuneEditorTable, EntryHeldToTheLimitsThenStored)
     EXPECT_EQ(commit->shownText, "100.00");
     EXPECT_EQ(rig.image(1668), 255);
     EXPECT_EQ(rig.link.sent, std::vector<Bytes>{ImageWrite(1668, {255})});
+    // The one byte it changed, from what it held, within the table's row: a step to undo.
+    EXPECT_EQ(commit->edit.changes, (std::vector<CellChange>{{1668, 1666, 0, 255}}));
 
     const auto again = rig.editor.commitTableCell(1, 3, "127");
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->written);
+    EXPECT_TRUE(again->edit.empty()) << "nothing changed, nothing to undo";
     EXPECT_EQ(again->shownText, "100.00") << "the cell ends on the stored value";
     EXPECT_EQ(rig.link.sent.size(), 1u);
 

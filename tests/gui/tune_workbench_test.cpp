@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <cmath>
 
 namespace th::guitest {
 namespace {
@@ -111,6 +113,40 @@ std::vector<std::vector<double>> SheetValues(const QByteArray& sheet)
         rows.push_back(row);
     }
     return rows;
+}
+
+// The contrast ratio of two colours by their relative luminance (1 to 21).
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto linear
+        = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&linear](const QColor& c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lowest contrast between a map cell's text and its background, as the model gives them
+// (the palette's where it gives none).
+double LeastContrast(const QTableView& view)
+{
+    double least = 21.0;
+    const QAbstractItemModel& model = *view.model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QModelIndex index = model.index(r, c);
+            const QVariant fore = index.data(Qt::ForegroundRole);
+            const QVariant back = index.data(Qt::BackgroundRole);
+            const QColor text = fore.isValid() ? fore.value<QBrush>().color()
+                                               : view.palette().color(QPalette::Text);
+            const QColor base = back.isValid() ? back.value<QBrush>().color()
+                                               : view.palette().color(QPalette::Base);
+            least = std::min(least, ContrastRatio(text, base));
+        }
+    }
+    return least;
 }
 
 class TuneWorkbenchTest : public QObject {
@@ -354,6 +390,83 @@ private slots:
         QVERIFY(rig.consoleImage() == start);
     }
 
+    // A typed table cell keeps its own one-byte write and becomes a step to undo like a map's;
+    // it is marked changed until the calibration is read from the logger and saved.
+    void aTypedTableCellIsAStepToUndoAndMarkedUntilSaved()
+    {
+        WorkbenchRig rig;
+        rig.monitorOnVe();
+        rig.select(5, 5, 5, 5);
+        rig.bench.add(3.0); // a map cell changed too
+        rig.tuneWindow.pageButton(TunePage::Tables)->click();
+        QTableView* table = rig.tuneWindow.tableGrid(1);
+        rig.tickUntilWritten();
+        const Image start = rig.simImage();
+        const int steps = rig.bench.undoStack().count();
+        const int writes = rig.imageWrites();
+        const QModelIndex cell = table->model()->index(1, 3);
+        const QString before = cell.data().toString();
+        QVERIFY(!cell.data(Qt::ForegroundRole).isValid());
+        table->setFocus();
+        table->setCurrentIndex(cell);
+        QTest::keyClick(table, Qt::Key_4);
+        auto* editor = table->findChild<QLineEdit*>();
+        QVERIFY(editor != nullptr);
+        QTest::keyClicks(editor, QStringLiteral("0"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // A table's editor commits Enter after the key has passed through it.
+        QCoreApplication::processEvents();
+        rig.tickUntilWritten();
+        QVERIFY(cell.data().toString() != before);
+        QCOMPARE(rig.imageWrites() - writes, 1);
+        QCOMPARE(rig.bench.undoStack().count(), steps + 1);
+        QVERIFY(rig.simImage() != start);
+        QVERIFY(rig.simImage() == rig.consoleImage());
+        QVERIFY(cell.data(Qt::ForegroundRole).isValid());
+        QVERIFY(!table->model()->index(1, 4).data(Qt::ForegroundRole).isValid());
+
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QCOMPARE(rig.imageWrites() - writes, 2); // the undo sends its byte too
+        QCOMPARE(cell.data().toString(), before);
+        QVERIFY(rig.simImage() == start);
+        QVERIFY(rig.consoleImage() == start);
+        QVERIFY(!cell.data(Qt::ForegroundRole).isValid()); // as saved again
+        QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
+        rig.tickUntilWritten();
+        QVERIFY(cell.data().toString() != before);
+        QVERIFY(cell.data(Qt::ForegroundRole).isValid());
+        QVERIFY(rig.simImage() == rig.consoleImage());
+
+        // "Dnld/Save File": the calibration read back from the logger and saved is the one
+        // nothing has changed since, on the tables and the maps alike.
+        rig.tuneWindow.downloadButton()->click();
+        QFileDialog* dialog = nullptr;
+        for (int i = 0; i < 3000 && dialog == nullptr; ++i) {
+            rig.tick(1);
+            QCoreApplication::processEvents();
+            dialog = rig.tuneWindow.findChild<QFileDialog*>();
+        }
+        QVERIFY(dialog != nullptr);
+        // The name it proposes, in the test's own folder.
+        dialog->setDirectory(rig.dir.path());
+        const QString saved = dialog->selectedFiles().value(0);
+        QCOMPARE(saved, rig.dir.filePath(QStringLiteral("CalFile.bin")));
+        static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        QCoreApplication::processEvents();
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), qsizetype(kCalBlockSize));
+        const Image held = rig.consoleImage();
+        QVERIFY(std::equal(
+            held.begin(), held.end(), reinterpret_cast<const std::uint8_t*>(bytes.constData())));
+        QVERIFY(!cell.data(Qt::ForegroundRole).isValid());
+        QVERIFY(!rig.map->model()->index(5, 5).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(rig.bench.undoStack().count(), 0);
+    }
+
     void heatMapInLightAndDarkPalettes()
     {
         WorkbenchRig rig;
@@ -380,6 +493,24 @@ private slots:
         QCOMPARE(hot.hue(), 0);
         QCOMPARE(cold.hue(), 240);
         QVERIFY(hot.lightness() > 150);
+        // Beside the heat: cells changed since the last save (blue text), cells differing from
+        // a compared calibration, and a change the logger stored differently (amber).
+        rig.select(2, 2, 3, 16);
+        rig.bench.add(4.0);
+        Image other = rig.consoleImage();
+        for (int k = 0; k < 8; ++k)
+            other[std::size_t(17 * 4 + 2 * k)]
+                = std::uint8_t(other[std::size_t(17 * 4 + 2 * k)] ^ 0x30);
+        rig.bench.compareWithImage(CalImage(other.data(), kCalImageSize), QStringLiteral("x"));
+        rig.tickUntilWritten();
+        rig.port.logger().faults().alterImageWriteAt = 17 * 10 + 6;
+        rig.select(6, 6, 6, 6);
+        rig.bench.add(1.0);
+        rig.tickUntilWritten();
+        rig.port.logger().faults().alterImageWriteAt = -1;
+        QVERIFY(!rig.tuneWindow.unconfirmedLabel()->text().isEmpty());
+        rig.map->selectionModel()->clear();
+        QVERIFY(LeastContrast(*rig.map) >= 4.5);
         Screenshot(rig.tuneWindow, QStringLiteral("tune_heat_light"));
 
         const QPalette light = QGuiApplication::palette();
@@ -401,10 +532,17 @@ private slots:
         // The widgets take the new palette from the events it posts.
         QCoreApplication::processEvents();
         QCOMPARE(rig.map->palette().color(QPalette::Text), dark.color(QPalette::Text));
+        QVERIFY(LeastContrast(*rig.map) >= 4.5);
         Screenshot(rig.tuneWindow, QStringLiteral("tune_heat_dark"));
         QApplication::setPalette(light);
-        rig.tuneWindow.heatMapBox()->click();
+        // Ctrl+H turns it off as the box does, and the box follows.
+        rig.map->setFocus();
+        QTest::keyClick(rig.map, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(!rig.bench.heatMap());
+        QVERIFY(!rig.tuneWindow.heatMapBox()->isChecked());
         QVERIFY(!model->index(high.y(), high.x()).data(Qt::BackgroundRole).isValid());
+        QTest::keyClick(rig.map, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(rig.tuneWindow.heatMapBox()->isChecked());
     }
 
     void compareWithAFileAndTakeItsValues()
@@ -418,16 +556,35 @@ private slots:
         const std::array<int, 3> changed{17 * 16 + 0, 17 * 16 + 1, 17 * 8 + 8}; // (0,0) (0,1) (8,8)
         for (const int a : changed)
             block[std::size_t(a)] = std::uint8_t(block[std::size_t(a)] ^ 0x10);
-        const QString path = rig.dir.filePath(QStringLiteral("other.bin"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(block.data()), qint64(block.size()));
-        file.close();
-        QVERIFY(!rig.bench.compareWith(rig.dir.filePath(QStringLiteral("missing.bin"))));
-        QVERIFY(rig.tuneWindow.workbenchLine()->text().contains(QStringLiteral("Could not open")));
+        constexpr int kBoostCell3 = 1666 + 2; // "Boost DC vs RPM", third value
+        block[kBoostCell3] = std::uint8_t(block[kBoostCell3] ^ 0x21);
+        const auto writeFile = [&rig](const QString& name, const QByteArray& bytes) {
+            const QString path = rig.dir.filePath(name);
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+            return path;
+        };
+        const QString path = writeFile(QStringLiteral("other.bin"),
+            QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size())));
+        // Files that hold no calibration say why, and compare nothing.
+        const std::array<std::pair<QString, QString>, 3> refused{{
+            {rig.dir.filePath(QStringLiteral("missing.bin")), QStringLiteral("Could not open")},
+            {writeFile(QStringLiteral("short.bin"), QByteArray(100, 'x')),
+                QStringLiteral("short.bin holds 100 bytes: a calibration file holds 8192")},
+            {writeFile(QStringLiteral("noise.dat"), QByteArray(5000, 'Z')),
+                QStringLiteral("noise.dat holds no calibration block")},
+        }};
+        for (const auto& [file, why] : refused) {
+            QVERIFY(!rig.bench.compareWith(file));
+            QVERIFY2(rig.tuneWindow.workbenchLine()->text().startsWith(why),
+                qPrintable(rig.tuneWindow.workbenchLine()->text()));
+            QVERIFY(!rig.map->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+        }
         QVERIFY(rig.bench.compareWith(path));
+        // Every map and table counts, whichever page is up.
         QCOMPARE(rig.tuneWindow.workbenchLine()->text(),
-            QStringLiteral("3 cells differ from other.bin"));
+            QStringLiteral("4 cells differ from other.bin"));
         const QAbstractItemModel* model = rig.map->model();
         QVERIFY(model->index(0, 0).data(Qt::BackgroundRole).isValid());
         QVERIFY(!model->index(0, 2).data(Qt::BackgroundRole).isValid());
@@ -448,6 +605,35 @@ private slots:
         QCOMPARE(rig.simImage()[17 * 16], block[17 * 16]);
         QCOMPARE(rig.simImage()[17 * 16 + 1], block[17 * 16 + 1]);
         QVERIFY(rig.simImage() == rig.consoleImage());
+
+        // A table's differing cell: highlighted, both values in its tooltip, taken from its
+        // context menu.
+        rig.tuneWindow.pageButton(TunePage::Tables)->click();
+        QTableView* table = rig.tuneWindow.tableGrid(1);
+        const QModelIndex boost = table->model()->index(1, 3);
+        QVERIFY(boost.data(Qt::BackgroundRole).isValid());
+        QVERIFY(!table->model()->index(1, 4).data(Qt::BackgroundRole).isValid());
+        QVERIFY2(boost.data(Qt::ToolTipRole)
+                     .toString()
+                     .startsWith(QStringLiteral("Here ") + boost.data().toString()
+                         + QStringLiteral(", in other.bin ")),
+            qPrintable(boost.data(Qt::ToolTipRole).toString()));
+        QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QAction* take = rig.bench.action(QStringLiteral("takeCompared"));
+        QVERIFY(table->actions().contains(take));
+        QVERIFY(!table->actions().contains(rig.bench.action(QStringLiteral("heatMap"))));
+        table->setFocus();
+        table->setCurrentIndex(boost);
+        table->selectionModel()->select(boost, QItemSelectionModel::ClearAndSelect);
+        const int steps = rig.bench.undoStack().count();
+        take->trigger();
+        QCOMPARE(rig.bench.undoStack().count(), steps + 1);
+        QVERIFY(!boost.data(Qt::BackgroundRole).isValid());
+        rig.tickUntilWritten();
+        QCOMPARE(rig.simImage()[kBoostCell3], block[kBoostCell3]);
+        QVERIFY(rig.simImage() == rig.consoleImage());
+        rig.tuneWindow.pageButton(TunePage::VE)->click();
+
         rig.bench.stopComparing();
         QVERIFY(!model->index(8, 8).data(Qt::BackgroundRole).isValid());
     }

@@ -1,6 +1,7 @@
 #include "ui/tune/map_workbench.h"
 
 #include "logfile/cal_file_read.h"
+#include "tune/cal_info.h"
 #include "tune/grid_text.h"
 #include "tune/tune_parts.h"
 #include "ui/app/file_chooser.h"
@@ -132,13 +133,17 @@ QAction* MapWorkbench::action(const QString& name) const
 void MapWorkbench::attachTable(QTableView& view, int table)
 {
     tables_.emplace_back(&view, table);
+    // Everything but the heat map, which colours the maps only; the tables, unlike the map,
+    // offer them on a context menu too.
     for (QAction* action : map_.actions()) {
-        // The map's own marks (heat map, comparison) stay with the map.
-        const QString name = action->objectName();
-        if (!action->isSeparator() && name != QLatin1String("heatMap")
-            && !name.startsWith(QLatin1String("compare")) && name != QLatin1String("takeCompared")
-            && name != QLatin1String("stopComparing"))
+        if (action->objectName() != QLatin1String("heatMap"))
             view.addAction(action);
+    }
+    view.setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (auto* model = qobject_cast<TableGridModel*>(view.model())) {
+        model->setMarks(&parts_.marks, image());
+        connect(model, &TableGridModel::cellStored, this,
+            [this](const GridEdit& edit) { recordDone(tr("Type a value"), edit); });
     }
 }
 
@@ -349,15 +354,20 @@ bool MapWorkbench::compareWith(const QString& path)
 void MapWorkbench::compareWithImage(CalImage image, const QString& name)
 {
     parts_.marks.setCompared(image, name.toStdString());
-    model_.refresh();
-    const int n = parts_.marks.differingCells(grid(), this->image());
+    shown();
+    // Every map and table, whichever page is up.
+    int n = 0;
+    for (int m = 0; m < kMapCount; ++m)
+        n += parts_.marks.differingCells(CalGrid::map(m), this->image());
+    for (int t = 0; t < kTableCount; ++t)
+        n += parts_.marks.differingCells(CalGrid::table(t), this->image());
     emit message(Count(n, "cell differs from ", "cells differ from ") + name, {});
 }
 
 void MapWorkbench::stopComparing()
 {
     parts_.marks.clearCompared();
-    model_.refresh();
+    shown();
     emit message({}, {});
 }
 
@@ -371,7 +381,7 @@ void MapWorkbench::calibrationReplaced()
 {
     parts_.marks.setSaved(image());
     undo_.clear();
-    model_.refresh();
+    shown();
 }
 
 } // namespace th

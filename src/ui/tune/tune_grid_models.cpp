@@ -32,6 +32,9 @@ QVariant ChangeRole(const ChangeMark& mark, int role)
         return {};
     if (role == Qt::BackgroundRole && mark.state == ChangeState::NotConfirmed)
         return QBrush(QColor(255, 220, 120));
+    // Dark text on that amber in every palette: a dark palette's own text is pale.
+    if (role == Qt::ForegroundRole && mark.state == ChangeState::NotConfirmed)
+        return QBrush(QColor(60, 30, 0));
     if (role == Qt::FontRole && Waiting(mark.state)) {
         QFont font;
         font.setItalic(true);
@@ -49,22 +52,49 @@ bool DarkPalette()
 }
 
 // Blue for the lowest value through green to red for the highest: pale under the dark text of
-// a light palette, deep under the light text of a dark one.
+// a light palette, deep under the light text of a dark one. Every background here keeps a
+// contrast of 4.5 : 1 or more with the palette's text and with the changed-since-save blue.
 QColor HeatColour(double fraction)
 {
     const int hue = static_cast<int>(240.0 * (1.0 - std::clamp(fraction, 0.0, 1.0)));
-    return DarkPalette() ? QColor::fromHsv(hue, 200, 105) : QColor::fromHsv(hue, 85, 255);
+    return DarkPalette() ? QColor::fromHsv(hue, 200, 90) : QColor::fromHsv(hue, 85, 255);
 }
 
 // Text changed since the last save: blue, deep on light cells and pale on dark ones.
 QColor ChangedColour()
 {
-    return DarkPalette() ? QColor(140, 190, 255) : QColor(0, 40, 210);
+    return DarkPalette() ? QColor(170, 210, 255) : QColor(0, 30, 170);
 }
 
 QColor ComparedColour()
 {
-    return DarkPalette() ? QColor(150, 40, 150) : QColor(240, 150, 255);
+    return DarkPalette() ? QColor(130, 30, 130) : QColor(240, 150, 255);
+}
+
+// The marks a cell of any grid takes: blue text when changed since the last save; while
+// comparing, a background and both values in the tooltip where the compared file differs.
+QVariant SavedOrComparedRole(
+    const GridMarks& marks, CalImage image, const CalGrid& grid, int row, int col, int role)
+{
+    const int address = grid.address(row, col);
+    if (role == Qt::ForegroundRole && marks.changedSinceSave(image, address))
+        return QBrush(ChangedColour());
+    if (role != Qt::ToolTipRole && role != Qt::BackgroundRole)
+        return {};
+    if (!marks.comparedDiffers(image, address))
+        return {};
+    if (role == Qt::ToolTipRole)
+        return QString::fromStdString(marks.comparedText(grid, image, row, col));
+    return QBrush(ComparedColour());
+}
+
+// A change the logger did not confirm outranks the other marks; one on its way yields.
+QVariant CellRole(const ChangeMark& mark, const QVariant& marked, int role)
+{
+    const QVariant change = ChangeRole(mark, role);
+    if (mark.state == ChangeState::NotConfirmed && change.isValid())
+        return change;
+    return marked.isValid() ? marked : change;
 }
 
 } // namespace
@@ -98,12 +128,7 @@ QVariant MapGridModel::data(const QModelIndex& index, int role) const
         return int(Qt::AlignRight | Qt::AlignVCenter);
     const ChangeMark& mark
         = writes_.ledger().imageMark(MapDisplayCellAddress(editor_.selectedMap(), row, col));
-    // A change the logger did not confirm outranks the other marks; one on its way yields.
-    const QVariant change = ChangeRole(mark, role);
-    if (mark.state == ChangeState::NotConfirmed && change.isValid())
-        return change;
-    const QVariant marked = markRole(index.row(), index.column(), role);
-    return marked.isValid() ? marked : change;
+    return CellRole(mark, markRole(index.row(), index.column(), role), role);
 }
 
 QVariant MapGridModel::markRole(int row, int col, int role) const
@@ -111,19 +136,10 @@ QVariant MapGridModel::markRole(int row, int col, int role) const
     if (marks_ == nullptr || !image_)
         return {};
     const CalGrid grid = CalGrid::map(editor_.pageView().mapNumber);
-    const int address = grid.address(row, col);
-    if (role == Qt::ForegroundRole && marks_->changedSinceSave(*image_, address))
-        return QBrush(ChangedColour());
-    const bool differs = marks_->comparedDiffers(*image_, address).has_value();
-    if (role == Qt::ToolTipRole && differs)
-        return QString::fromStdString(marks_->comparedText(grid, *image_, row, col));
-    if (role != Qt::BackgroundRole)
-        return {};
-    if (differs)
-        return QBrush(ComparedColour());
-    if (heatMap_)
-        return QBrush(HeatColour(HeatFraction(grid, *image_, row, col)));
-    return {};
+    const QVariant marked = SavedOrComparedRole(*marks_, *image_, grid, row, col, role);
+    if (marked.isValid() || role != Qt::BackgroundRole || !heatMap_)
+        return marked;
+    return QBrush(HeatColour(HeatFraction(grid, *image_, row, col)));
 }
 
 void MapGridModel::setMarks(const GridMarks* marks, CalImage image)
@@ -216,7 +232,19 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
         return int((fixed ? Qt::AlignCenter : Qt::AlignRight) | Qt::AlignVCenter);
     if (fixed)
         return {};
-    return ChangeRole(writes_.ledger().imageMark(info.address + index.column() - 1), role);
+    const ChangeMark& mark = writes_.ledger().imageMark(info.address + index.column() - 1);
+    QVariant marked;
+    if (marks_ != nullptr && image_)
+        marked = SavedOrComparedRole(
+            *marks_, *image_, CalGrid::table(table_), 0, index.column() - 1, role);
+    return CellRole(mark, marked, role);
+}
+
+// Given while the window is built: its first load shows them.
+void TableGridModel::setMarks(const GridMarks* marks, CalImage image)
+{
+    marks_ = marks;
+    image_ = image;
 }
 
 Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
@@ -234,6 +262,8 @@ bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, in
         = editor_.commitTableCell(table_, index.column(), value.toString().toStdString());
     // Refused (not a number): the cell shows the stored value again.
     emit dataChanged(index, index);
+    if (commit && !commit->edit.empty())
+        emit cellStored(commit->edit);
     return commit.has_value();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tune/cal_layout.h"
+#include "tune/grid_edit.h"
 
 #include <QAbstractTableModel>
 
@@ -65,6 +66,13 @@ public:
 
     [[nodiscard]] int table() const { return table_; }
     void refresh();
+    // The marks beyond the values, as on the map: changed since the last save, differing from
+    // a compared calibration.
+    void setMarks(const GridMarks* marks, CalImage image);
+
+signals:
+    // A typed value was stored and sent: what it changed, to be undone.
+    void cellStored(const th::GridEdit& edit);
 
 private:
     [[nodiscard]] static bool isValueCell(const QModelIndex& index);
@@ -72,6 +80,8 @@ private:
     int table_;
     TuneEditor& editor_;
     const TuneWrites& writes_;
+    const GridMarks* marks_ = nullptr;
+    std::optional<CalImage> image_;
 };
 
 } // namespace th

@@ -206,7 +206,6 @@ void TfrmTune::buildTables()
     const TableCells cells = TableCellsFor(small);
     auto* content = new QWidget;
     content->setFixedSize(std::max(760, cells.width), kTableCount * cells.step);
-    auto* delegate = new TuneCellDelegate(TuneCellDelegate::Grid::Table, this);
     for (int t = 0; t < kTableCount; ++t) {
         const CalTableInfo& info = CalTables()[static_cast<std::size_t>(t)];
         auto* grid = new QTableView(content);
@@ -215,7 +214,8 @@ void TfrmTune::buildTables()
         grid->setAccessibleName(Latin1(info.title));
         auto* model = new TableGridModel(t, editor_, writes_, grid);
         grid->setModel(model);
-        grid->setItemDelegate(delegate);
+        // One delegate each: a shared one would tell every grid of each commit.
+        grid->setItemDelegate(new TuneCellDelegate(TuneCellDelegate::Grid::Table, grid));
         grid->horizontalHeader()->hide();
         grid->verticalHeader()->hide();
         grid->horizontalHeader()->setMinimumSectionSize(cells.cell);
@@ -254,9 +254,12 @@ void TfrmTune::buildMap()
 
 TfrmTune::~TfrmTune()
 {
-    // The undo stack empties as the map goes: the window no longer hears of it.
+    // The undo stack empties as the map goes: the window no longer hears of it. Nor of a table
+    // whose open editor commits as it goes.
     workbench_->undoStack().disconnect(this);
     workbench_->disconnect(this);
+    for (TableGridModel* model : tableModels_)
+        model->disconnect(this);
 }
 
 void TfrmTune::buildWorkbench(TuneParts& parts)
@@ -388,7 +391,8 @@ void TfrmTune::refreshPage()
     map_->setVisible(view.mapVisible);
     heatMap_->setVisible(view.mapVisible);
     mapTools_->setVisible(view.mapVisible);
-    workbenchLine_->setVisible(view.mapVisible);
+    // The tables take the map's operations too, and what they come to shows on the same line.
+    workbenchLine_->setVisible(view.mapVisible || view.tableScrollBoxVisible);
     map_->setNumber(view.mapNumber);
     map_->setUpdatesEnabled(false);
     mapModel_->refresh();
