@@ -135,7 +135,6 @@ TfrmTune::TfrmTune(TuneParts& parts, QWidget* parent)
     unconfirmed_ = new QLabel(form_);
     unconfirmed_->setObjectName(QStringLiteral("lblUnconfirmed"));
     unconfirmed_->setGeometry(20, kReadoutsTop + 56, kWindowWidth - 40, 20);
-    unconfirmed_->setStyleSheet(QStringLiteral("color: rgb(160, 60, 0);"));
     FitPlacedLayout(*form_, QSize(kWindowWidth, kWindowHeight));
     scroll_ = new FittedScrollArea(form_, this);
     auto* layout = new QVBoxLayout(this);
@@ -492,8 +491,13 @@ void TfrmTune::showUnconfirmed()
 {
     shownRevision_ = writes_.ledger().revision();
     const QString line = QString::fromStdString(writes_.ledger().statusLine());
-    if (unconfirmed_->text() != line)
-        unconfirmed_->setText(line);
+    if (unconfirmed_->text() == line)
+        return;
+    unconfirmed_->setText(line);
+    // An amber that reads on the window's own background, light or dark.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    unconfirmed_->setStyleSheet(dark ? QStringLiteral("color: rgb(255, 170, 90);")
+                                     : QStringLiteral("color: rgb(160, 60, 0);"));
 }
 
 void TfrmTune::showLive(const TuneFeed& feed, const std::uint8_t* frame)
