@@ -146,8 +146,9 @@ void XyPlotWidget::drawColourBar(QPainter& painter, const QRect& plot) const
         const int y = bar.bottom() - static_cast<int>(tick.fraction * (bar.height() - 1));
         painter.drawText(bar.right() + 4, y + metrics.ascent() / 2, ToQString(tick.text));
     }
+    // On the axis name's line: the value axis's last label stands right below the bar.
     const QString name = ToQString(model_.ChannelName(model_.Axes().colour));
-    painter.drawText(bar.left(), plot.bottom() + 6 + metrics.ascent(), name);
+    painter.drawText(bar.left(), height() - metrics.descent() - 2, name);
 }
 
 void XyPlotWidget::mousePressEvent(QMouseEvent* event)
