@@ -21,6 +21,7 @@ namespace {
 
 constexpr double kLongestRunSeconds = 1.0e6;
 constexpr int kCompareTableRows = 1 + kChartCount;
+constexpr int kCompareWindowWidth = 980;
 
 QDoubleSpinBox* SecondsBox(QWidget& parent, const QString& name)
 {
@@ -56,6 +57,8 @@ CompareWindow::CompareWindow(RunCompare& compare, const ChartModel& charts,
     layout->addWidget(message_);
     NameUnnamedControls(*this);
     refresh();
+    // Wide enough for all eight columns of numbers at once.
+    resize(kCompareWindowWidth, sizeHint().height());
 }
 
 QPushButton* CompareWindow::addButton(QWidget& row, const QString& name, const QString& text)
