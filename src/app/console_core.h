@@ -18,7 +18,9 @@
 #include "record/frame_store.h"
 #include "record/recorder.h"
 #include "record/recording_triggers.h"
+#include "record/run_compare.h"
 #include "record/session.h"
+#include "record/xy_plot.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_state.h"
@@ -54,8 +56,12 @@ struct ConsoleCore {
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
               settingsState, decoder, outside.shell})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
-        , chartController(session, charts, settings)
+        , chartController(session, charts, settings, store)
+        , compare(catalogue, decoder.GetConverter(), store)
+        , xy(catalogue, decoder.GetConverter(), store, settings)
     {
+        charts.AddFollower(compare);
+        charts.AddFollower(xy);
         session.attach(link, [this] { logCommands.QuickSave(); });
         commands.attachRecovery(exitRecovery, journal);
         session.attachJournal([this] { journal.Step(); });
@@ -83,6 +89,8 @@ struct ConsoleCore {
     SettingsCommands settingsCommands;
     StartupTimer startupTimer;
     ChartController chartController;
+    RunCompare compare;
+    XyPlot xy;
 };
 
 } // namespace th

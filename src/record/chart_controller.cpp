@@ -2,15 +2,18 @@
 
 #include "record/chart_channels.h"
 #include "record/chart_model.h"
+#include "record/frame_store.h"
 #include "record/session.h"
 #include "settings/settings_apply.h"
 
 namespace th {
 
-ChartController::ChartController(Session& session, ChartModel& charts, const Settings& settings)
+ChartController::ChartController(
+    Session& session, ChartModel& charts, const Settings& settings, const FrameStore& store)
     : session_(session)
     , charts_(charts)
     , settings_(settings)
+    , store_(store)
 {
 }
 
@@ -22,6 +25,12 @@ void ChartController::ChartLeftClick(int chart, double x)
 void ChartController::ChartCursorDragged(int chart, double x)
 {
     session_.ShowCursorFrame(charts_.CursorDrag(chart, x, session_.mode()));
+}
+
+void ChartController::ReviewRecordPicked(std::uint32_t record)
+{
+    session_.ShowCursorFrame(charts_.CursorToRecord(record, session_.mode(), store_.RecordCount()));
+    session_.ShowScroll();
 }
 
 void ChartController::ChartScrolled(int position)

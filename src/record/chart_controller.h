@@ -2,9 +2,12 @@
 
 #include "record/chart_channel_menu.h"
 
+#include <cstdint>
+
 namespace th {
 
 class ChartModel;
+class FrameStore;
 class Session;
 struct Settings;
 
@@ -12,11 +15,14 @@ struct Settings;
 // a cursor picks is shown through the session. Keeps Session to the order of the tick.
 class ChartController {
 public:
-    ChartController(Session& session, ChartModel& charts, const Settings& settings);
+    ChartController(
+        Session& session, ChartModel& charts, const Settings& settings, const FrameStore& store);
 
     // The mouse in chart k (0-3), x in chart units.
     void ChartLeftClick(int chart, double x);
     void ChartCursorDragged(int chart, double x);
+    // A record picked beside the charts (the X-Y view) becomes the reviewed frame.
+    void ReviewRecordPicked(std::uint32_t record);
     // The review scroll bar moved.
     void ChartScrolled(int position);
     // The channel menu as it opens on chart k; a chosen item's tag goes to ChartMenuClick.
@@ -27,6 +33,7 @@ private:
     Session& session_;
     ChartModel& charts_;
     const Settings& settings_;
+    const FrameStore& store_;
 };
 
 } // namespace th

@@ -7,6 +7,7 @@
 #include "record/frame_ring.h"
 #include "record/frame_store.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace th {
@@ -87,6 +88,8 @@ ChartScale ChartModel::Scale(int c) const
 
 void ChartModel::ClearCharts()
 {
+    for (ReviewFollower* follower : followers_)
+        follower->ChartsCleared();
     for (int c = 0; c < kChartCount; ++c) {
         SetXRange(c, 0.0, kReviewWindow);
         charts_[At(c)]->clearLine();
@@ -182,6 +185,8 @@ void ChartModel::ReviewRedraw(int c)
     ChartView& chart = *charts_[i];
     chart.clearLine();
     chart.setLine(values.data(), kReviewWindow, p);
+    for (ReviewFollower* follower : followers_)
+        follower->ReviewRedrawn(c, channel, p);
     chart.repaint();
 }
 
@@ -278,6 +283,22 @@ std::optional<std::uint32_t> ChartModel::CursorRight(OperatingMode mode, std::ui
         return std::nullopt;
     ShowCursorX();
     return cursor_.ReviewIndex();
+}
+
+std::optional<std::uint32_t> ChartModel::CursorToRecord(
+    std::uint32_t record, OperatingMode mode, std::uint32_t recordCount)
+{
+    if (mode != OperatingMode::Review || record >= recordCount)
+        return std::nullopt;
+    const auto p = static_cast<std::uint32_t>(scroll_.Position());
+    if (record < p || record >= p + kReviewWindow) {
+        const auto centred = static_cast<std::int64_t>(record) - kCentreOffset;
+        Scroll1Change(static_cast<int>(std::max<std::int64_t>(centred, 0)), mode);
+    }
+    EnableCursors();
+    const std::uint32_t frame = cursor_.PlaceAt(record);
+    ShowCursorX();
+    return frame;
 }
 
 std::optional<std::uint32_t> ChartModel::TimeZeroFrame(OperatingMode mode) const

@@ -7,6 +7,7 @@
 #include "record/chart_history.h"
 #include "record/chart_pacing.h"
 #include "record/review_cursor.h"
+#include "record/review_follower.h"
 #include "record/review_scroll.h"
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace th {
 
@@ -49,6 +51,8 @@ public:
     // A null pointer keeps that chart or read-out drawing nowhere.
     void AttachViews(const std::array<ChartView*, kChartCount>& charts,
         const std::array<ChartReadout*, kChartCount>& readouts);
+    // Told of every review redraw and chart clear; it must outlive the model.
+    void AddFollower(ReviewFollower& follower) { followers_.push_back(&follower); }
 
     [[nodiscard]] ChartChannels& Channels() { return channels_; }
     [[nodiscard]] const ChartChannels& Channels() const { return channels_; }
@@ -105,6 +109,10 @@ public:
     // Z: the frame whose time becomes TimeOrigin before it is shown again.
     [[nodiscard]] std::optional<std::uint32_t> TimeZeroFrame(OperatingMode mode) const;
     void NextChannel(int c, bool previous) { channels_.Step(c, previous); }
+    // A record picked outside the charts (a point of the X-Y view): in review, the window
+    // scrolls to centre it when it is not in view, and the cursors stand on it.
+    [[nodiscard]] std::optional<std::uint32_t> CursorToRecord(
+        std::uint32_t record, OperatingMode mode, std::uint32_t recordCount);
 
     // The Monitor command: cursors hidden, charts 2-4 deaf to the mouse.
     void HideCursors();
@@ -136,6 +144,7 @@ private:
     // One window of values per chart, reused by every redraw.
     std::array<ChartHistory::Values, kChartCount> scratch_{};
     std::string positionText_;
+    std::vector<ReviewFollower*> followers_;
 };
 
 } // namespace th

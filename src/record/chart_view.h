@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace th {
@@ -24,6 +25,13 @@ public:
     virtual void setCursorX(double x) = 0;
     virtual void setMouseEnabled(bool enabled) = 0;
     virtual void repaint() = 0;
+
+    // A second run's line under the chart's own, drawn dimmed; a NaN value leaves a gap. Only
+    // valid during the call.
+    virtual void setGhostLine(const float* /*values*/, int /*n*/, double /*x0*/) { }
+    virtual void clearGhostLine() { }
+    // The compare cursors A and B at their x; none hides one.
+    virtual void setCompareCursors(std::optional<double> /*a*/, std::optional<double> /*b*/) { }
 };
 
 } // namespace th

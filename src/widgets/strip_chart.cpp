@@ -238,9 +238,11 @@ void StripChart::paintEvent(QPaintEvent*)
         renderBackdrop();
     QPainter painter(this);
     painter.drawPixmap(0, 0, backdrop_);
+    drawGhost(painter);
     drawLine(painter);
     if (!captionImage_.isNull())
         painter.drawPixmap(captionAt_, captionImage_);
+    drawCompareCursors(painter);
     drawCursor(painter);
 }
 

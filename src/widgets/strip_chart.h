@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace th {
@@ -42,6 +43,12 @@ public:
     void setCursorX(double x);
     // When off, the chart ignores mouse buttons and drags.
     void setMouseEnabled(bool enabled);
+    // A second run's line through (x0 + i, values[i]), drawn dimmed under the line; a NaN
+    // value leaves a gap.
+    void setGhostLine(const float* values, int n, double x0);
+    void clearGhostLine();
+    // Two labelled vertical lines, A and B; none hides one.
+    void setCompareCursors(std::optional<double> a, std::optional<double> b);
 
     [[nodiscard]] double xLow() const { return xLo_; }
     [[nodiscard]] double xHigh() const { return xHi_; }
@@ -62,6 +69,15 @@ public:
         return i >= 0 && i < count_ ? values_[static_cast<size_t>(i)] : 0.0f;
     }
     [[nodiscard]] int gridLineCount() const;
+    [[nodiscard]] int ghostPointCount() const { return ghostCount_; }
+    [[nodiscard]] double ghostStart() const { return ghostX0_; }
+    [[nodiscard]] float ghostValue(int i) const
+    {
+        return i >= 0 && i < ghostCount_ ? ghostValues_[static_cast<size_t>(i)] : 0.0f;
+    }
+    [[nodiscard]] QColor ghostColor() const;
+    [[nodiscard]] std::optional<double> compareCursorA() const { return compareA_; }
+    [[nodiscard]] std::optional<double> compareCursorB() const { return compareB_; }
 
     // The plot area in widget coordinates, and the mappings between chart units and widget
     // pixels. Positions outside the plot map to values outside the ranges.
@@ -108,6 +124,8 @@ private:
     [[nodiscard]] QRect lineBand() const;
     void drawLine(QPainter& painter);
     void drawCursor(QPainter& painter) const;
+    void drawGhost(QPainter& painter);
+    void drawCompareCursors(QPainter& painter) const;
 
     double xLo_ = 0.0;
     double xHi_ = 400.0;
@@ -126,6 +144,13 @@ private:
     std::vector<QPointF> points_;
     int count_ = 0;
     double x0_ = 0.0;
+
+    std::vector<float> ghostValues_;
+    std::vector<QPointF> ghostPoints_;
+    int ghostCount_ = 0;
+    double ghostX0_ = 0.0;
+    std::optional<double> compareA_;
+    std::optional<double> compareB_;
 
     // More grid lines than this are not drawn: the spacing is too fine to read.
     static constexpr int kMaxGridLines = 64;

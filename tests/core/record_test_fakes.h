@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,17 @@ public:
     void setCursorX(double x) override { cursorX = x; }
     void setMouseEnabled(bool enabled) override { mouseEnabled = enabled; }
     void repaint() override { ++repaints; }
+    void setGhostLine(const float* values, int n, double x0) override
+    {
+        ghost.assign(values, values + n);
+        ghostX0 = x0;
+    }
+    void clearGhostLine() override { ghost.clear(); }
+    void setCompareCursors(std::optional<double> a, std::optional<double> b) override
+    {
+        cursorA = a;
+        cursorB = b;
+    }
 
     double xLo = -1.0;
     double xHi = -1.0;
@@ -54,6 +66,10 @@ public:
     double cursorX = -1.0;
     bool mouseEnabled = true;
     int repaints = 0;
+    std::vector<float> ghost;
+    double ghostX0 = -1.0;
+    std::optional<double> cursorA;
+    std::optional<double> cursorB;
 };
 
 class RecordingReadout final : public ChartReadout {

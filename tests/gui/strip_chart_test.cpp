@@ -7,8 +7,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using th::StripChart;
@@ -205,6 +207,35 @@ private slots:
             qPrintable(cursor.name()));
         // Far from the line and the cursor the plot stays dark.
         QVERIFY(image.pixelColor(lineX, chart.plotRect().bottom() - 3).lightness() < 60);
+    }
+
+    // A second run under the line: dimmed, and where it has no record (NaN) nothing at all,
+    // not a drop to the bottom as the line's own off-scale values make.
+    void drawsTheGhostDimmedWithItsGaps()
+    {
+        StripChart chart;
+        SetUpReviewChart(chart);
+        const QColor red(255, 0, 0);
+        chart.setPenColor(red);
+        std::vector<float> ghost(400, 20.0f);
+        std::fill(ghost.begin() + 200, ghost.end(), std::numeric_limits<float>::quiet_NaN());
+        chart.setGhostLine(ghost.data(), 400, 1000);
+        chart.setCompareCursors(1100.0, std::nullopt);
+        QCOMPARE(chart.ghostPointCount(), 400);
+        const QImage image = chart.grab().toImage();
+        const int ghostY = static_cast<int>(std::floor(chart.toPixelY(20.0) + 0.5));
+        const QColor drawn = image.pixelColor(static_cast<int>(chart.toPixelX(1150)), ghostY);
+        QVERIFY2(
+            drawn.red() > 60 && drawn.red() < 200 && drawn.green() < 40, qPrintable(drawn.name()));
+        // Where the ghost ends: below its level the column stays dark.
+        const int gapX = static_cast<int>(chart.toPixelX(1199.6));
+        for (int y = ghostY + 4; y < chart.plotRect().bottom() - 1; ++y)
+            QVERIFY2(image.pixelColor(gapX, y).red() < 60, qPrintable(QString::number(y)));
+        const int aX = static_cast<int>(std::round(chart.toPixelX(1100)));
+        QVERIFY(image.pixelColor(aX, chart.plotRect().center().y() + 2).lightness() > 60
+            || image.pixelColor(aX, chart.plotRect().center().y() + 5).lightness() > 60);
+        chart.clearGhostLine();
+        QCOMPARE(chart.ghostPointCount(), 0);
     }
 
     // A hidden chart skips working out which rows its line changed: when it shows again, the

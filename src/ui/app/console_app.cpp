@@ -82,6 +82,9 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
         tune_->openWhenLoaded(static_cast<TunePage>(options.tunePage));
     onboardLogs_ = std::make_unique<OnboardLogsController>(
         *core_, shell_, window_, *controller_.configPage()->logMemoryGroup(), nullptr);
+    reviewTools_ = std::make_unique<ReviewTools>(
+        *core_, *controller_.graphPage(),
+        [this]() -> FileChooser& { return controller_.logFiles()->fileChooser(); }, window_);
 }
 
 ConsoleApp::~ConsoleApp() = default;

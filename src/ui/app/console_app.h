@@ -11,6 +11,7 @@
 #include "ui/app/qt_shell.h"
 #include "ui/logfile/left_recording_offer.h"
 #include "ui/logfile/onboard_logs_controller.h"
+#include "ui/record/review_tools.h"
 #include "ui/tune/tune_controller.h"
 
 #include "sim/replay_log.h"
@@ -57,6 +58,7 @@ public:
     ConsoleCore& core() { return *core_; }
     Shell& shell() { return shell_; }
     TuneController& tune() { return *tune_; }
+    ReviewTools& reviewTools() { return *reviewTools_; }
 
 private:
     QtClock clock_;
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<FlasherController> flasher_;
     std::unique_ptr<TuneController> tune_;
     std::unique_ptr<OnboardLogsController> onboardLogs_;
+    std::unique_ptr<ReviewTools> reviewTools_;
     std::optional<LeftRecording> left_;
     std::unique_ptr<LeftRecordingOffer> offer_;
 };

@@ -27,6 +27,21 @@ void StripChartView::clearLine()
     chart_.clearLine();
 }
 
+void StripChartView::setGhostLine(const float* values, int n, double x0)
+{
+    chart_.setGhostLine(values, n, x0);
+}
+
+void StripChartView::clearGhostLine()
+{
+    chart_.clearGhostLine();
+}
+
+void StripChartView::setCompareCursors(std::optional<double> a, std::optional<double> b)
+{
+    chart_.setCompareCursors(a, b);
+}
+
 void StripChartView::setCaption(std::string_view caption)
 {
     const QString text = ToQString(caption);

@@ -28,6 +28,9 @@ public:
     void setCursorX(double x) override;
     void setMouseEnabled(bool enabled) override;
     void repaint() override;
+    void setGhostLine(const float* values, int n, double x0) override;
+    void clearGhostLine() override;
+    void setCompareCursors(std::optional<double> a, std::optional<double> b) override;
 
 private:
     StripChart& chart_;

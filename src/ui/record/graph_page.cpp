@@ -5,6 +5,7 @@
 #include "widgets/strip_chart.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -27,14 +28,33 @@ GraphPage::GraphPage(QWidget* parent)
     layout->setSpacing(4);
     for (int c = 0; c < kChartCount; ++c)
         layout->addWidget(buildChartRow(c), 1);
-    ScrollBar1_ = new QScrollBar(Qt::Horizontal, this);
+    layout->addWidget(buildScrollRow());
+}
+
+QWidget* GraphPage::buildScrollRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScrollBar1_ = new QScrollBar(Qt::Horizontal, row);
     ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
     ScrollBar1_->setRange(0, kHiddenScrollMaximum);
     ScrollBar1_->setSingleStep(kScrollSmallStep);
     ScrollBar1_->setPageStep(kScrollLargeStep);
     ScrollBar1_->hide();
     connect(ScrollBar1_, &QScrollBar::valueChanged, this, &GraphPage::scrolled);
-    layout->addWidget(ScrollBar1_);
+    layout->addWidget(ScrollBar1_, 1);
+    // The buttons stay at the right whether or not the scroll bar shows.
+    layout->addStretch(0);
+    compareButton_ = new QPushButton(tr("Compare runs..."), row);
+    compareButton_->setObjectName(QStringLiteral("btnCompareRuns"));
+    xyButton_ = new QPushButton(tr("X-Y view..."), row);
+    xyButton_->setObjectName(QStringLiteral("btnXyView"));
+    for (QPushButton* button : {compareButton_, xyButton_}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+    }
+    return row;
 }
 
 GraphPage::~GraphPage() = default;

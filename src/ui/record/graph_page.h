@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class QPushButton;
 class QScrollBar;
 
 namespace th {
@@ -33,6 +34,9 @@ public:
         return labels_[static_cast<std::size_t>(c)];
     }
     [[nodiscard]] QScrollBar* scrollBar() const { return ScrollBar1_; }
+    // Beside the scroll bar: the windows that compare runs and plot one channel on another.
+    [[nodiscard]] QPushButton* compareButton() const { return compareButton_; }
+    [[nodiscard]] QPushButton* xyButton() const { return xyButton_; }
 
     // The converter slip read-out "CS%".
     void showSlip(const QString& text);
@@ -48,6 +52,7 @@ signals:
 
 private:
     QWidget* buildChartRow(int c);
+    QWidget* buildScrollRow();
 
     std::array<StripChart*, kChartCount> charts_{};
     std::array<NumericLabel*, kChartCount> labels_{};
@@ -55,6 +60,8 @@ private:
     std::array<std::unique_ptr<NumericLabelReadout>, kChartCount> readouts_;
     NumericLabel* NumLabG2A_ = nullptr;
     QScrollBar* ScrollBar1_ = nullptr;
+    QPushButton* compareButton_ = nullptr;
+    QPushButton* xyButton_ = nullptr;
 };
 
 } // namespace th
