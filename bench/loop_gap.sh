@@ -37,7 +37,7 @@ done
 device=$(head -n 1 "$work/sim.out")
 [ -n "$device" ] || { echo "tallyhawk-sim gave no device" >&2; exit 1; }
 printf '[Comm]\r\nAutoPort=0\r\nPort=0\r\nFrameRate=18\r\n' >"$work/console.INI"
-mkdir -p "$work/saved" # the quick save writes into the working folder
+mkdir -p "$work/saved" # the working folder; "QuickSave" files go beside the settings file
 
 cat >"$work/inside.sh" <<INSIDE
 #!/usr/bin/env bash
@@ -72,7 +72,7 @@ chmod +x "$work/inside.sh"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh"
 [ -z "$keep" ] || cp "$work/trace" "$keep"
 cat "$work/checks" 2>/dev/null || true
-echo "files quick-saved: $(find "$work/saved" -type f | wc -l); load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "files quick-saved: $(find "$work" -maxdepth 2 -name 'QuickSave*.dat' | wc -l); load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The console is the first process strace names; its main thread has the process's own id.
 main=$(awk 'NR == 1 { print $1 }' "$work/trace")
