@@ -37,7 +37,7 @@ done
 device=$(head -n 1 "$work/sim.out")
 [ -n "$device" ] || { echo "tallyhawk-sim gave no device" >&2; exit 1; }
 printf '[Comm]\r\nAutoPort=0\r\nPort=0\r\nFrameRate=18\r\n' >"$work/console.INI"
-mkdir -p "$work/saved" # the quick save writes into the working folder
+mkdir -p "$work/saved" # the working folder; "QuickSave" files go beside the settings file
 
 cat >"$work/inside.sh" <<INSIDE
 #!/usr/bin/env bash
@@ -72,17 +72,25 @@ chmod +x "$work/inside.sh"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh"
 [ -z "$keep" ] || cp "$work/trace" "$keep"
 cat "$work/checks" 2>/dev/null || true
-echo "files quick-saved: $(find "$work/saved" -type f | wc -l); load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "files quick-saved: $(find "$work" -maxdepth 2 -name 'QuickSave*.dat' | wc -l); load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The console is the first process strace names; its main thread has the process's own id.
 main=$(awk 'NR == 1 { print $1 }' "$work/trace")
 awk -v main="$main" -v marks="$work/marks" '
   BEGIN { while ((getline line < marks) > 0) { split(line, m, " "); name[++n] = m[1]; at[n] = m[2] } }
   function phase(t,   i, p) { p = "start"; for (i = 1; i <= n; ++i) if (t >= at[i]) p = name[i]; return p }
-  $1 == main && ($3 ~ /^poll\(/ || $3 ~ /^ppoll\(/) && $0 !~ /resumed>/ && $0 !~ /unfinished/ {
-    t = $2; d = $NF; gsub(/[<>]/, "", d)
+  # A poll that a call of another thread splits in two is still one wait: it starts at its
+  # "unfinished" line and lasts what its "resumed" line says. Skipping both would count the
+  # whole wait as a gap.
+  $1 == main && ($3 ~ /^poll\(/ || $3 ~ /^ppoll\(/) && $0 !~ /resumed>/ {
+    t = $2
     if (last != "") { g = (t - last) * 1000; print g, phase(t) }
-    last = t + d
+    last = ""
+    if ($0 ~ /unfinished/) { started = t; next }
+    d = $NF; gsub(/[<>]/, "", d); last = t + d
+  }
+  $1 == main && $3 == "<..." && ($4 == "poll" || $4 == "ppoll") && $0 ~ /resumed>/ {
+    d = $NF; gsub(/[<>]/, "", d); last = started + d
   }' "$work/trace" | sort -rn | awk '
   { if (!($2 in best) || $1 > best[$2]) best[$2] = $1; if (NR <= 5) top = top sprintf("  %.1f ms (%s)\n", $1, $2) }
   END { for (p in best) printf "longest gap in %-10s %.1f ms\n", p ":", best[p]; printf "five longest:\n%s", top }'

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/calibration_state.h"
+#include "base/file_writes.h"
 #include "command/console_commands.h"
 #include "command/settings_commands.h"
 #include "command/startup_timer.h"
@@ -50,11 +51,11 @@ struct ConsoleCore {
               recorder, triggers, charts, dashboard, outside.shell, outside.view})
         , link(outside.port, outside.clock, outside.shell, settings, session, calibration)
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
-              outside.sound, settingsState, calibration, charts, outside.view})
+              outside.sound, settingsState, calibration, charts, outside.view, files})
         , exitRecovery({store, recorder, settings, calibration, link, logCommands})
         , journal({store, recorder, settings, calibration, link, outside.clock})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
-              settingsState, decoder, outside.shell})
+              settingsState, decoder, outside.shell, files})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
         , chartController(session, charts, settings, store)
         , compare(catalogue, decoder.GetConverter(), store)
@@ -62,11 +63,14 @@ struct ConsoleCore {
     {
         charts.AddFollower(compare);
         charts.AddFollower(xy);
+        settingsFile.writeThrough(files);
         session.attach(link, [this] { logCommands.QuickSave(); });
         commands.attachRecovery(exitRecovery, journal);
         session.attachJournal([this] { journal.Step(); });
     }
 
+    // First made, last gone: every part below may hand it writes.
+    FileWrites files;
     Settings settings;
     SettingsState settingsState;
     SettingsFile settingsFile;

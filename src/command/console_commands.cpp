@@ -206,6 +206,9 @@ bool ConsoleCommands::Shutdown()
     if (view_ != nullptr)
         view_->stopTimers();
     parts_.link.CancelForQuit();
+    // A save under way ends first, and is told as usual: a failed one is never taken for saved.
+    if (!parts_.files.finish())
+        parts_.shell.debugTrace("exit: a file was still being written at the time limit");
     if (recovery_ != nullptr)
         recovery_->Save(std::chrono::system_clock::now());
     keepOrDropJournal();

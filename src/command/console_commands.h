@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_writes.h"
 #include "base/modes.h"
 #include "command/command.h"
 #include "command/keys.h"
@@ -43,6 +44,7 @@ public:
         SettingsState& settingsState;
         const FrameDecoder& decoder;
         Shell& shell;
+        FileWrites& files;
     };
 
     explicit ConsoleCommands(const Parts& parts);

@@ -3,8 +3,6 @@
 #include "dash/warning_sound.h"
 #include "link/cal_transfer.h"
 #include "link/link.h"
-#include "logfile/quick_save.h"
-#include "logfile/save_commands.h"
 #include "logfile/xdl_converter.h"
 #include "record/chart_model.h"
 #include "record/frame_store.h"
@@ -12,6 +10,8 @@
 #include "record/review_scroll.h"
 #include "record/session_view.h"
 #include "settings/settings_file.h"
+
+#include <utility>
 
 namespace th {
 
@@ -49,8 +49,23 @@ bool LogCommands::readCalibrationThen(
     return started;
 }
 
+LogCommands::HeldLog LogCommands::heldLog() const
+{
+    return {parts_.store.RecordCount(), parts_.recorder.Status(), parts_.recorder.Mode()};
+}
+
+bool LogCommands::refusedWhileWriting()
+{
+    if (!writing_)
+        return false;
+    parts_.shell.beep(); // as for a calibration read still running for an earlier save
+    return true;
+}
+
 void LogCommands::QuickSave()
 {
+    if (refusedWhileWriting())
+        return;
     const QuickSaveSettings& quickSave = parts_.settings.quickSave;
     if (!QuickSaveWritesFile(
             quickSave.defaultFilename, parts_.store.RecordCount(), parts_.recorder.Status())) {
@@ -62,22 +77,42 @@ void LogCommands::QuickSave()
 
 void LogCommands::quickSaveWith(const CalibrationReader& reader)
 {
+    if (refusedWhileWriting())
+        return;
     const FrameStore& store = parts_.store;
     const QuickSaveSources sources{store.Bytes(), store.RecordCount(), parts_.recorder.Status(),
         parts_.settings.analog, parts_.link.state().loggerSerial, reader,
         parts_.settingsFile.Path().parent_path()};
+    QuickSavePlan plan = PlanQuickSave(parts_.settings.quickSave, state_, sources, parts_.shell);
+    if (!plan.work)
+        return;
+    writing_ = true;
+    FileWriter::Work work = std::exchange(plan.work, {});
+    parts_.files.write(std::move(work),
+        [this, plan = std::move(plan), held = heldLog()](
+            const WriteResult& write) { quickSaveWritten(plan, write, held); });
+}
+
+void LogCommands::quickSaveWritten(
+    const QuickSavePlan& plan, const WriteResult& write, HeldLog held)
+{
+    writing_ = false;
     const QuickSaveResult result
-        = th::QuickSave(parts_.settings.quickSave, state_, sources, parts_.shell);
+        = FinishQuickSave(parts_.settings.quickSave, state_, plan, write, parts_.shell);
     if (result.outcome != QuickSaveOutcome::Saved)
         return;
+    (void)parts_.settingsFile.WriteQuickSave(parts_.settings); // the serial number grew
+    if (heldLog() != held)
+        return; // a new recording began meanwhile: it is not the file just written
     markSaved();
     parts_.sound.playQuickSave();
     parts_.session.transientMessage().Show(kQuickSaveDone, kQuickSaveDoneTicks);
-    (void)parts_.settingsFile.WriteQuickSave(parts_.settings);
 }
 
 bool LogCommands::BeginSave()
 {
+    if (refusedWhileWriting())
+        return false;
     if (parts_.recorder.Mode() == OperatingMode::Recording)
         parts_.session.ReviewCommand();
     if (!logInReview())
@@ -88,6 +123,8 @@ bool LogCommands::BeginSave()
 
 bool LogCommands::BeginLoad()
 {
+    if (refusedWhileWriting())
+        return false;
     if (parts_.recorder.Mode() != OperatingMode::Review)
         return false;
     state_.busy = true;
@@ -97,17 +134,12 @@ bool LogCommands::BeginLoad()
 void LogCommands::Save(const std::filesystem::path& target, SaveFileType type, SaveDone done)
 {
     if (!IsLogType(type)) {
-        const WriteResult result = saveWith(target, type, {});
-        if (done)
-            done(result);
+        saveWith(target, type, {}, std::move(done));
         return;
     }
     const bool started = readCalibrationThen(
-        [this, target, type, done](const CalibrationReader& reader) {
-            const WriteResult result = saveWith(target, type, reader);
-            if (done)
-                done(result);
-        },
+        [this, target, type, done](
+            const CalibrationReader& reader) { saveWith(target, type, reader, done); },
         [target, done] {
             if (done)
                 done({false, target.string(), std::string(kSaveCancelled), {}});
@@ -116,8 +148,8 @@ void LogCommands::Save(const std::filesystem::path& target, SaveFileType type, S
         state_.busy = false;
 }
 
-WriteResult LogCommands::saveWith(
-    const std::filesystem::path& target, SaveFileType type, const CalibrationReader& reader)
+void LogCommands::saveWith(const std::filesystem::path& target, SaveFileType type,
+    const CalibrationReader& reader, SaveDone done)
 {
     const FrameStore& store = parts_.store;
     const float origin = parts_.recorder.TimeOrigin();
@@ -125,20 +157,37 @@ WriteResult LogCommands::saveWith(
         type, store.Bytes(), store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
     const SaveSources sources{store.Bytes(), store.RecordCount(), parts_.settings,
         parts_.link.state().loggerSerial, reader};
-    WriteResult result = SaveLog(target, type, range, origin, state_, sources);
-    state_.busy = false;
-    return reportWrite(std::move(result), kSaveDialogTitle, IsLogType(type));
+    writePrepared(PrepareSave(target, type, range, origin, state_, sources), kSaveDialogTitle,
+        std::move(done));
 }
 
-WriteResult LogCommands::SaveSnapshot(const std::filesystem::path& target)
+void LogCommands::SaveSnapshot(const std::filesystem::path& target, SaveDone done)
 {
     const FrameStore& store = parts_.store;
     const SaveSources sources{
         store.Bytes(), store.RecordCount(), parts_.settings, parts_.link.state().loggerSerial, {}};
     const auto position = static_cast<std::size_t>(parts_.charts.ViewPosition());
-    WriteResult result = th::SaveSnapshot(target, position, state_, sources);
-    state_.busy = false;
-    return reportWrite(std::move(result), kSnapshotDialogTitle, true);
+    writePrepared(
+        PrepareSnapshot(target, position, state_, sources), kSnapshotDialogTitle, std::move(done));
+}
+
+void LogCommands::writePrepared(PreparedSave save, std::string_view title, SaveDone done)
+{
+    writing_ = true;
+    FileWriter::Work work = std::exchange(save.work, {});
+    parts_.files.write(std::move(work),
+        [this, save = std::move(save), title, done = std::move(done), held = heldLog()](
+            const WriteResult& result) {
+            writing_ = false;
+            state_.busy = false;
+            // A log that changed meanwhile keeps its own names; the failure is told all the same.
+            const bool sameLog = heldLog() == held;
+            if (sameLog)
+                AdoptSave(save, result, state_);
+            reportWrite(result, title, save.logType && sameLog);
+            if (done)
+                done(result);
+        });
 }
 
 LoadOutcome::Action LogCommands::Load(const std::filesystem::path& chosen)
@@ -153,6 +202,8 @@ void LogCommands::LoadCancelled()
 
 bool LogCommands::DropFiles(std::span<const std::string> files)
 {
+    if (refusedWhileWriting())
+        return false;
     const auto file = DroppedLogFile(files, parts_.recorder.Mode());
     return file && loadChosen(*file, LoadKind::Dropped) == LoadOutcome::Action::Loaded;
 }
@@ -174,13 +225,12 @@ bool LogCommands::logInReview() const
     return parts_.recorder.Mode() == OperatingMode::Review && parts_.store.RecordCount() > 0;
 }
 
-WriteResult LogCommands::reportWrite(WriteResult result, std::string_view title, bool logWritten)
+void LogCommands::reportWrite(const WriteResult& result, std::string_view title, bool logWritten)
 {
     if (!result.ok)
         parts_.shell.messageBox(result.Message(), std::string(title));
     else if (logWritten)
         markSaved();
-    return result;
 }
 
 LoadOutcome::Action LogCommands::loadChosen(const std::filesystem::path& path, LoadKind kind)

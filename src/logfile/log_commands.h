@@ -1,10 +1,14 @@
 #pragma once
 
+#include "base/file_writes.h"
+#include "base/modes.h"
 #include "base/write_result.h"
 #include "link/calibration_read.h"
 #include "logfile/calibration_reader.h"
 #include "logfile/load_command.h"
 #include "logfile/log_file_state.h"
+#include "logfile/quick_save.h"
+#include "logfile/save_commands.h"
 #include "logfile/save_range.h"
 #include "record/session.h"
 
@@ -54,12 +58,14 @@ public:
         CalibrationState& calibration;
         ChartModel& charts;
         SessionView& view;
+        FileWrites& files;
     };
 
     explicit LogCommands(const Parts& parts);
 
     // F5: quick-saves a log that is recorded and not yet saved, once the logger's calibration
-    // has been read on the link's ticks.
+    // has been read on the link's ticks. The file is written through the file writes; what
+    // follows a save (sound, message, status "file") waits for the write to have succeeded.
     void QuickSave();
 
     // Save and Save Snapshot before their dialog: a recording ends first. True when a log is
@@ -83,9 +89,12 @@ public:
     // file's name and the reason, and the log and its name stay as they were. The log types
     // read the logger's calibration first, on the link's ticks, so the window keeps painting;
     // the file is written when the read has ended, and done then hears how the write went.
+    // The file is written through the file writes, from a copy: the window goes on meanwhile.
     void Save(const std::filesystem::path& target, SaveFileType type, SaveDone done = {});
     // Save Snapshot after the dialog and the comment window: the frames of the review window.
-    WriteResult SaveSnapshot(const std::filesystem::path& target);
+    void SaveSnapshot(const std::filesystem::path& target, SaveDone done = {});
+    // A log file handed over is not written yet: another save, quick save or load waits.
+    [[nodiscard]] bool Writing() const { return writing_; }
 
     // Load after the dialog, for the chosen file; an ".xdl" name is converted instead.
     LoadOutcome::Action Load(const std::filesystem::path& chosen);
@@ -103,14 +112,28 @@ private:
     // instead, and nothing is written. False, with a beep, while an earlier read runs.
     bool readCalibrationThen(
         std::function<void(const CalibrationReader&)> then, std::function<void()> cancelled = {});
+    // What identifies the log in memory, so a write that ends after a new recording began
+    // does not mark the new one saved.
+    struct HeldLog {
+        std::uint32_t count = 0;
+        StatusState status = StatusState::None;
+        OperatingMode mode = OperatingMode::Review;
+        friend bool operator==(const HeldLog&, const HeldLog&) = default;
+    };
+    [[nodiscard]] HeldLog heldLog() const;
+    // Refuses, with a beep, while a log file is being written.
+    [[nodiscard]] bool refusedWhileWriting();
     void quickSaveWith(const CalibrationReader& reader);
-    WriteResult saveWith(
-        const std::filesystem::path& target, SaveFileType type, const CalibrationReader& reader);
+    void quickSaveWritten(const QuickSavePlan& plan, const WriteResult& write, HeldLog held);
+    void saveWith(const std::filesystem::path& target, SaveFileType type,
+        const CalibrationReader& reader, SaveDone done);
+    // Hands the prepared save to the writer; the result is reported under title.
+    void writePrepared(PreparedSave save, std::string_view title, SaveDone done);
     // The log in memory is now the named file.
     void markSaved();
     void showLogName(std::string_view name);
     [[nodiscard]] bool logInReview() const;
-    WriteResult reportWrite(WriteResult result, std::string_view title, bool logWritten);
+    void reportWrite(const WriteResult& result, std::string_view title, bool logWritten);
     LoadOutcome::Action loadChosen(const std::filesystem::path& path, LoadKind kind);
     void applyLoaded(const LoadOutcome& outcome);
     void finishLoad();
@@ -118,6 +141,7 @@ private:
     Parts parts_;
     LogFileState state_;
     LoggerCalibrationRead read_;
+    bool writing_ = false;
     std::array<std::uint8_t, kCalReadSize> readBlock_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/calibration_state.h"
+#include "base/file_writes.h"
 #include "base/write_result.h"
 #include "logfile/log_header.h"
 
@@ -17,5 +18,11 @@ namespace th {
 [[nodiscard]] WriteResult WriteLogFile(const std::filesystem::path& target, const LogHeader& header,
     std::span<const std::uint8_t> calibration, std::span<const std::uint8_t> records,
     WriteMode mode = WriteMode::Replace);
+
+// The same write made ready to run elsewhere: the bytes are copied now, so the store and the
+// header may change while the file is written.
+[[nodiscard]] FileWriter::Work LogFileWork(const std::filesystem::path& target,
+    const LogHeader& header, std::span<const std::uint8_t> calibration,
+    std::span<const std::uint8_t> records, WriteMode mode = WriteMode::Replace);
 
 } // namespace th

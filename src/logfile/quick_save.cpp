@@ -26,20 +26,33 @@ bool HasSomethingToSave(const QuickSaveSources& sources)
     return sources.frameCount > 0 && sources.status != StatusState::File;
 }
 
+LogHeader QuickSaveHeader(const LogFileState& state, const QuickSaveSources& sources,
+    std::array<std::uint8_t, kCalBlockSize>& block)
+{
+    const bool withCalibration = ReadCalibrationBlock(sources.readCalibration, block);
+    LogHeader header = state.header;
+    ComposeHeader(header, state.currentComment, CommentRule::SpacesWhenEmpty, withCalibration,
+        sources.analog, sources.connectedSerial);
+    return header;
+}
+
+// Never over an existing file: the name is taken only if it is free when the file is
+// complete, so a file that appears meanwhile is not replaced either.
+FileWriter::Work QuickSaveWork(const std::string& path, const LogHeader& header,
+    std::span<const std::uint8_t> block, const QuickSaveSources& sources)
+{
+    const auto records = RangeBytes(sources.store, FrameRange{0, sources.frameCount});
+    return LogFileWork(path, header, block, records, WriteMode::NoReplace);
+}
+
 } // namespace
 
 WriteResult WriteQuickSave(
     const std::string& path, LogFileState& state, const QuickSaveSources& sources)
 {
     std::array<std::uint8_t, kCalBlockSize> block{};
-    const bool withCalibration = ReadCalibrationBlock(sources.readCalibration, block);
-    LogHeader header = state.header;
-    ComposeHeader(header, state.currentComment, CommentRule::SpacesWhenEmpty, withCalibration,
-        sources.analog, sources.connectedSerial);
-    const auto records = RangeBytes(sources.store, FrameRange{0, sources.frameCount});
-    // Never over an existing file: the name is taken only if it is free when the file is
-    // complete, so a file that appears meanwhile is not replaced either.
-    WriteResult result = WriteLogFile(path, header, block, records, WriteMode::NoReplace);
+    const LogHeader header = QuickSaveHeader(state, sources, block);
+    WriteResult result = QuickSaveWork(path, header, block, sources)();
     if (result.ok)
         state.header = header;
     return result;
@@ -83,41 +96,57 @@ std::string QuickSaveWriteFailedText(const WriteResult& write)
         + ").  File has NOT been saved";
 }
 
-QuickSaveResult QuickSave(QuickSaveSettings& quickSave, LogFileState& state,
+QuickSavePlan PlanQuickSave(QuickSaveSettings& quickSave, LogFileState& state,
     const QuickSaveSources& sources, Shell& shell)
 {
-    QuickSaveResult result;
+    QuickSavePlan plan;
     if (quickSave.defaultFilename.empty()) {
         shell.messageBox(std::string(kQuickSaveNoName), std::string(kQuickSaveTitle));
-        result.outcome = QuickSaveOutcome::NoFileName;
-        return result;
+        plan.outcome = QuickSaveOutcome::NoFileName;
+        return plan;
     }
     quickSave.defaultFilename
         = ResolveQuickSaveName(quickSave.defaultFilename, sources.programDirectory);
     quickSave.fileSerialNumber = QuickSaveSerial(quickSave.fileSerialNumber);
-    result.path = QuickSaveFileName(quickSave.defaultFilename, quickSave.fileSerialNumber);
-    if (HasSomethingToSave(sources)) {
-        state.currentComment = quickSave.defaultComment;
-        state.header.SetComment(quickSave.defaultComment);
-    }
+    plan.path = QuickSaveFileName(quickSave.defaultFilename, quickSave.fileSerialNumber);
     if (!HasSomethingToSave(sources))
-        return result;
-    result.write = WriteQuickSave(result.path, state, sources);
-    if (result.write.error == std::errc::file_exists) {
+        return plan;
+    state.currentComment = quickSave.defaultComment;
+    state.header.SetComment(quickSave.defaultComment);
+    std::array<std::uint8_t, kCalBlockSize> block{};
+    plan.header = QuickSaveHeader(state, sources, block);
+    plan.work = QuickSaveWork(plan.path, plan.header, block, sources);
+    return plan;
+}
+
+QuickSaveResult FinishQuickSave(QuickSaveSettings& quickSave, LogFileState& state,
+    const QuickSavePlan& plan, const WriteResult& write, Shell& shell)
+{
+    QuickSaveResult result{QuickSaveOutcome::Saved, plan.path, write};
+    if (write.error == std::errc::file_exists) {
         shell.messageBox(std::string(kQuickSaveExists), std::string(kQuickSaveTitle));
         result.outcome = QuickSaveOutcome::FileExists;
         return result;
     }
-    if (!result.write.ok) {
-        shell.messageBox(QuickSaveWriteFailedText(result.write), std::string(kQuickSaveTitle));
+    if (!write.ok) {
+        shell.messageBox(QuickSaveWriteFailedText(write), std::string(kQuickSaveTitle));
         result.outcome = QuickSaveOutcome::WriteFailed;
         return result;
     }
-    result.outcome = QuickSaveOutcome::Saved;
+    state.header = plan.header;
     ++quickSave.fileSerialNumber;
-    state.currentLogName = FileNameWithoutDirectory(result.path);
-    state.saveDialogName = result.path;
+    state.currentLogName = FileNameWithoutDirectory(plan.path);
+    state.saveDialogName = plan.path;
     return result;
+}
+
+QuickSaveResult QuickSave(QuickSaveSettings& quickSave, LogFileState& state,
+    const QuickSaveSources& sources, Shell& shell)
+{
+    const QuickSavePlan plan = PlanQuickSave(quickSave, state, sources, shell);
+    if (!plan.work)
+        return {plan.outcome, plan.path, {}};
+    return FinishQuickSave(quickSave, state, plan, plan.work(), shell);
 }
 
 } // namespace th

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_writes.h"
 #include "base/modes.h"
 #include "base/shell.h"
 #include "base/write_result.h"
@@ -72,6 +73,21 @@ struct QuickSaveResult {
 // quick-save settings.
 [[nodiscard]] QuickSaveResult QuickSave(QuickSaveSettings& quickSave, LogFileState& state,
     const QuickSaveSources& sources, Shell& shell);
+
+// A quick save's steps up to the write: the messages of a missing name, the names resolved
+// and the comment taken. work is empty when nothing is to be written (outcome says why);
+// else it writes a copy of the log, and FinishQuickSave takes its result.
+struct QuickSavePlan {
+    QuickSaveOutcome outcome = QuickSaveOutcome::NothingToSave;
+    std::string path; // the numbered file name
+    LogHeader header; // composed for the file
+    FileWriter::Work work;
+};
+[[nodiscard]] QuickSavePlan PlanQuickSave(QuickSaveSettings& quickSave, LogFileState& state,
+    const QuickSaveSources& sources, Shell& shell);
+// The steps after the write: a failure's message, or the serial number and the names.
+[[nodiscard]] QuickSaveResult FinishQuickSave(QuickSaveSettings& quickSave, LogFileState& state,
+    const QuickSavePlan& plan, const WriteResult& write, Shell& shell);
 
 // The file quick save writes, never over an existing one: the header composed from the log
 // state, the calibration block when the reader delivers one, then the records. On success

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace th {
 
@@ -19,32 +20,71 @@ std::span<const std::uint8_t> CountedFrames(const SaveSources& sources)
     return RangeBytes(sources.store, FrameRange{0, sources.frameCount});
 }
 
-WriteResult WriteComposedLog(const std::filesystem::path& target, FrameRange range, bool readLogger,
-    LogFileState& state, const SaveSources& sources)
+PreparedSave PrepareComposedLog(const std::filesystem::path& target, FrameRange range,
+    bool readLogger, const LogFileState& state, const SaveSources& sources)
 {
     std::array<std::uint8_t, kCalBlockSize> block{};
     const bool withCalibration = readLogger && ReadCalibrationBlock(sources.readCalibration, block);
-    LogHeader header = state.header;
-    ComposeHeader(header, state.currentComment, CommentRule::KeepWhenEmpty, withCalibration,
+    PreparedSave save;
+    save.logType = true;
+    save.header = state.header;
+    ComposeHeader(save.header, state.currentComment, CommentRule::KeepWhenEmpty, withCalibration,
         sources.settings.analog, sources.connectedSerial);
-    WriteResult result
-        = WriteLogFile(target, header, block, RangeBytes(CountedFrames(sources), range));
-    if (result.ok) {
-        state.header = header;
-        state.currentLogName = FileNameWithoutDirectory(target.string());
-    }
+    save.work = LogFileWork(target, save.header, block, RangeBytes(CountedFrames(sources), range));
+    save.logName = FileNameWithoutDirectory(target.string());
+    return save;
+}
+
+FileWriter::Work TextExportWork(const std::filesystem::path& target, FrameRange range,
+    float timeZeroOffset, const SaveSources& sources)
+{
+    const std::span<const std::uint8_t> bytes = RangeBytes(CountedFrames(sources), range);
+    // The text is built on the writer's side too: a long log's takes a while.
+    return [target, records = std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+               settings = sources.settings, timeZeroOffset] {
+        return WriteTextExport(target, records, FrameRange{0, records.size() / kLogRecordSize},
+            settings, timeZeroOffset);
+    };
+}
+
+WriteResult WritePrepared(const PreparedSave& save, LogFileState& state)
+{
+    const WriteResult result = save.work();
+    AdoptSave(save, result, state);
     return result;
 }
 
 } // namespace
 
+PreparedSave PrepareSave(const std::filesystem::path& target, SaveFileType type, FrameRange range,
+    float timeZeroOffset, const LogFileState& state, const SaveSources& sources)
+{
+    if (IsLogType(type))
+        return PrepareComposedLog(target, range, true, state, sources);
+    PreparedSave save;
+    save.work = TextExportWork(target, range, timeZeroOffset, sources);
+    return save;
+}
+
+PreparedSave PrepareSnapshot(const std::filesystem::path& target, std::size_t reviewPosition,
+    const LogFileState& state, const SaveSources& sources)
+{
+    const FrameRange range = SnapshotRange(sources.frameCount, reviewPosition);
+    return PrepareComposedLog(target, range, false, state, sources);
+}
+
+void AdoptSave(const PreparedSave& save, const WriteResult& result, LogFileState& state)
+{
+    if (!result.ok || !save.logType)
+        return;
+    state.header = save.header;
+    state.currentLogName = save.logName;
+}
+
 WriteResult SaveLog(const std::filesystem::path& target, SaveFileType type, FrameRange range,
     float timeZeroOffset, LogFileState& state, const SaveSources& sources)
 {
-    if (!IsLogType(type))
-        return WriteTextExport(
-            target, CountedFrames(sources), range, sources.settings, timeZeroOffset);
-    return WriteComposedLog(target, range, true, state, sources);
+    return WritePrepared(PrepareSave(target, type, range, timeZeroOffset, state, sources), state);
 }
 
 FrameRange SnapshotRange(std::size_t frameCount, std::size_t reviewPosition)
@@ -56,8 +96,7 @@ FrameRange SnapshotRange(std::size_t frameCount, std::size_t reviewPosition)
 WriteResult SaveSnapshot(const std::filesystem::path& target, std::size_t reviewPosition,
     LogFileState& state, const SaveSources& sources)
 {
-    const FrameRange range = SnapshotRange(sources.frameCount, reviewPosition);
-    return WriteComposedLog(target, range, false, state, sources);
+    return WritePrepared(PrepareSnapshot(target, reviewPosition, state, sources), state);
 }
 
 } // namespace th

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_writes.h"
 #include "base/write_result.h"
 #include "logfile/calibration_reader.h"
 #include "logfile/log_file_state.h"
@@ -30,6 +31,24 @@ struct SaveSources {
 // header buffer and the names as they were.
 [[nodiscard]] WriteResult SaveLog(const std::filesystem::path& target, SaveFileType type,
     FrameRange range, float timeZeroOffset, LogFileState& state, const SaveSources& sources);
+
+// A save made ready on the window's thread, to be written elsewhere: the work owns a copy of
+// what it writes. A log type's composed header and name become the state's once it is written.
+struct PreparedSave {
+    FileWriter::Work work;
+    bool logType = false;
+    LogHeader header;
+    std::string logName; // without directory
+};
+
+// SaveLog's steps before the write, leaving the state as it was.
+[[nodiscard]] PreparedSave PrepareSave(const std::filesystem::path& target, SaveFileType type,
+    FrameRange range, float timeZeroOffset, const LogFileState& state, const SaveSources& sources);
+// SaveSnapshot's.
+[[nodiscard]] PreparedSave PrepareSnapshot(const std::filesystem::path& target,
+    std::size_t reviewPosition, const LogFileState& state, const SaveSources& sources);
+// After the write: a log written takes the state's header and name; a failure changes nothing.
+void AdoptSave(const PreparedSave& save, const WriteResult& result, LogFileState& state);
 
 // The frames a snapshot holds: from the review position, at most 400, inside the store.
 [[nodiscard]] FrameRange SnapshotRange(std::size_t frameCount, std::size_t reviewPosition);

@@ -68,6 +68,9 @@ SettingsFile::SettingsFile(std::filesystem::path path)
 
 bool SettingsFile::Read(Settings& settings, bool firstCall, SettingsState& state) const
 {
+    // A write handed over but not yet on the disk would be read as the old value.
+    if (writes_ != nullptr)
+        (void)writes_->finish();
     IniFile ini(path_);
     const bool readable = ini.Load();
     Settings defaults;
@@ -85,7 +88,25 @@ bool SettingsFile::Read(Settings& settings, bool firstCall, SettingsState& state
 
 bool SettingsFile::WriteKeys(const Settings& settings, std::uint8_t writeSet) const
 {
-    IniFile ini(path_);
+    if (writes_ == nullptr)
+        return WriteKeysNow(path_, settings, writeSet);
+    // The file is read, changed and written on the writer's side, after the writes handed
+    // over before: two writes in a row never take the file as it was before both.
+    writes_->write([path = path_, values = settings, writeSet] {
+        WriteResult result;
+        result.ok = WriteKeysNow(path, values, writeSet);
+        result.fileName = path.string();
+        if (!result.ok)
+            result.reason = "the settings file could not be read or written";
+        return result;
+    });
+    return true;
+}
+
+bool SettingsFile::WriteKeysNow(
+    const std::filesystem::path& path, const Settings& settings, std::uint8_t writeSet)
+{
+    IniFile ini(path);
     if (!ini.Load())
         return false;
     // The key table hands out mutable fields; write from a copy.
@@ -125,7 +146,8 @@ bool SettingsFile::WriteOnAnalogChange(const Settings& settings) const
 
 bool SettingsFile::WriteAtExit(const Settings& settings, const SettingsState& state) const
 {
-    return ShouldWriteAtExit(state) ? Write(settings) : true;
+    // Last of all: the exit has waited for the writes handed over before.
+    return ShouldWriteAtExit(state) ? WriteKeysNow(path_, settings, kWriteFull) : true;
 }
 
 } // namespace th

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_writes.h"
 #include "settings/settings.h"
 #include "settings/settings_state.h"
 
@@ -15,6 +16,10 @@ public:
     explicit SettingsFile(std::filesystem::path path);
 
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+
+    // From now on the writes go through writes, in order, and a read waits for them first.
+    // The writes then return true once handed over.
+    void writeThrough(FileWrites& writes) { writes_ = &writes; }
 
     // Reads every key, those read once only when firstCall is set, then applies the values
     // (ApplySettingValues), which also clears state.analogFromLog. A missing key or a value of
@@ -43,8 +48,11 @@ public:
 
 private:
     [[nodiscard]] bool WriteKeys(const Settings& settings, std::uint8_t writeSet) const;
+    [[nodiscard]] static bool WriteKeysNow(
+        const std::filesystem::path& path, const Settings& settings, std::uint8_t writeSet);
 
     std::filesystem::path path_;
+    FileWrites* writes_ = nullptr;
 };
 
 } // namespace th

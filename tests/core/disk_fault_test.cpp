@@ -126,7 +126,9 @@ TEST_P(DiskFaultTest, EveryWriterReportsTheFailureAndKeepsWhatWasThere)
         {"snapshot", "snap.dat",
             [&](const fs::path& target) {
                 EXPECT_TRUE(logs.BeginSave());
-                EXPECT_FALSE(logs.SaveSnapshot(target).ok);
+                bool failed = false;
+                logs.SaveSnapshot(target, [&failed](const WriteResult& r) { failed = !r.ok; });
+                EXPECT_TRUE(failed);
                 return lastMessage();
             }},
         {"quick save", "",

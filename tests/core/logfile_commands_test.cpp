@@ -87,6 +87,12 @@ protected:
             tick(1);
         return written.value_or(WriteResult{});
     }
+    WriteResult snapshot(const fs::path& target)
+    {
+        std::optional<WriteResult> written;
+        core.logCommands.SaveSnapshot(target, [&written](const WriteResult& r) { written = r; });
+        return written.value_or(WriteResult{});
+    }
     // Monitors, records for the given ticks and returns to review.
     void record(int ticks)
     {
@@ -184,7 +190,7 @@ TEST_F(LogCommandsTest, SaveWhileRecordingEndsTheRecordingFirst)
     EXPECT_EQ(view.logName, "Log Not Saved!");
     ASSERT_TRUE(core.logCommands.BeginSave());
     EXPECT_EQ(core.session.mode(), OperatingMode::Review);
-    ASSERT_TRUE(core.logCommands.SaveSnapshot(dir / "snap.dat").ok);
+    ASSERT_TRUE(snapshot(dir / "snap.dat").ok);
     const std::size_t frames = std::min<std::size_t>(core.store.RecordCount(), 400);
     EXPECT_EQ(fs::file_size(dir / "snap.dat"), 1024 + frames * kRecordSize) << "no calibration";
     EXPECT_EQ(view.logName, "snap.dat");
@@ -220,8 +226,7 @@ TEST_F(LogCommandsTest, FailedWriteIsShownAndTheLogStaysRecorded)
         shell.messages.clear();
         const fs::path target = dir / "no such folder" / c.name;
         ASSERT_TRUE(core.logCommands.BeginSave());
-        const WriteResult result
-            = c.snapshot ? core.logCommands.SaveSnapshot(target) : save(target, c.type);
+        const WriteResult result = c.snapshot ? snapshot(target) : save(target, c.type);
         EXPECT_FALSE(result.ok) << c.name;
         ASSERT_EQ(shell.messages.size(), 1u) << c.name;
         EXPECT_NE(shell.messages[0].first.find(c.name), std::string::npos)

@@ -166,9 +166,12 @@ private slots:
         emit page->sensorList(3)->activated(1);
         QCOMPARE(console.core().settings.analog.sensorType[3], 1);
         QCOMPARE(console.core().catalogue.Entry(0).tag.View(), std::string_view("EGT4"));
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("Analog4=1"));
+        // Written by the disk's worker, while the window goes on.
+        const auto fileHasIt = [&ini] {
+            QFile file(ini);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("Analog4=1");
+        };
+        QTRY_VERIFY(fileHasIt());
     }
 
     void portCheckAndAFailedMonitorSayWhyWithoutHoldingTheWindow()

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(quickSave.fileSerialNumber, 0);
         QCOMPARE(quickSave.defaultComment, std::string("Track day"));
         QVERIFY(quickSave.autosaveAfterRecording);
-        QVERIFY(iniText().contains("DefaultComment=Track day"));
+        QTRY_VERIFY(iniText().contains("DefaultComment=Track day"));
 
         // Closed by the title bar: the flag and the comment in use stay, the file takes the box.
         logs_->quickSaveSettings();
@@ -245,7 +245,7 @@ private slots:
         window.reject();
         QCOMPARE(quickSave.defaultComment, std::string("Track day"));
         QVERIFY(quickSave.autosaveAfterRecording);
-        QVERIFY(iniText().contains("DefaultComment=Wet track"));
+        QTRY_VERIFY(iniText().contains("DefaultComment=Wet track"));
     }
 
     // Every window opens without an event loop of its own, so the ticks go on polling while the

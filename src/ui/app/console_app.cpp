@@ -56,6 +56,7 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
           options.settings.toStdString()))
 {
     // The core stays free of Qt: it is told where the user's data lives.
+    core_->files.use(disk_);
     const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     core_->exitRecovery.SetFolder(data.filePath(QStringLiteral("recovery")).toStdString());
     core_->journal.SetFolder(ToFsPath(data.absolutePath()));
@@ -81,7 +82,7 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
     if (options.tunePage >= 0 && options.tunePage <= static_cast<int>(TunePage::Tables))
         tune_->openWhenLoaded(static_cast<TunePage>(options.tunePage));
     onboardLogs_ = std::make_unique<OnboardLogsController>(
-        *core_, shell_, window_, *controller_.configPage()->logMemoryGroup(), nullptr);
+        *core_, shell_, window_, *controller_.configPage()->logMemoryGroup(), disk_, nullptr);
     reviewTools_ = std::make_unique<ReviewTools>(
         *core_, *controller_.graphPage(),
         [this]() -> FileChooser& { return controller_.logFiles()->fileChooser(); }, window_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/disk_worker.h"
 #include "platform/qt_clock.h"
 #include "platform/quit_signals.h"
 #include "platform/system_ports.h"
@@ -69,6 +70,8 @@ private:
     WavPlayer sounds_;
     ConsoleController controller_;
     QuitSignals quitSignals_;
+    // Saves, settings and downloaded logs are written here; it outlives what hears from it.
+    DiskWorker disk_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ConsoleCore> core_;
     // The port check's view of the system; none with the built-in logger.

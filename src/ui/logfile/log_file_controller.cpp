@@ -123,7 +123,7 @@ void LogFileController::saveSnapshot()
             return;
         }
         askComment([this, path = ToFsPath(choice->path)] {
-            (void)core_.logCommands.SaveSnapshot(path);
+            core_.logCommands.SaveSnapshot(path);
             emit busyChanged(false);
         });
     });

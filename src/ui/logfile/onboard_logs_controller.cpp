@@ -11,8 +11,8 @@
 
 namespace th {
 
-OnboardLogsController::OnboardLogsController(
-    ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group, QObject* parent)
+OnboardLogsController::OnboardLogsController(ConsoleCore& core, Shell& shell, QWidget& window,
+    LogMemoryGroup& group, DiskWorker& disk, QObject* parent)
     : QObject(parent)
     , window_(window)
     , group_(group)
@@ -20,8 +20,8 @@ OnboardLogsController::OnboardLogsController(
                 [&core] { return core.session.mode(); },
                 [&core] { return TuneButtonVisible(core.settings); },
                 [] { return std::filesystem::current_path(); }, TodayLogBaseName,
-                [this](DownloadToSave download, std::function<void(DownloadSaveReport)> saved) {
-                    writer_.save(std::move(download), std::move(saved));
+                [&disk](DownloadToSave download, std::function<void(DownloadSaveReport)> saved) {
+                    disk.save(std::move(download), std::move(saved));
                 }},
           *this)
 {

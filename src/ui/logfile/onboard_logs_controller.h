@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logfile/onboard_logs.h"
-#include "platform/download_writer.h"
+#include "platform/disk_worker.h"
 
 #include <QObject>
 
@@ -19,8 +19,9 @@ struct ConsoleCore;
 class OnboardLogsController final : public QObject, public OnboardLogsView {
     Q_OBJECT
 public:
-    OnboardLogsController(
-        ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group, QObject* parent);
+    // The logs a download brought are written by disk, which must outlive this.
+    OnboardLogsController(ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group,
+        DiskWorker& disk, QObject* parent);
 
     [[nodiscard]] OnboardLogs& logs() { return logs_; }
 
@@ -35,8 +36,6 @@ private:
     QWidget& window_;
     LogMemoryGroup& group_;
     OnboardLogs logs_;
-    // After the logs: gone first, so no saved report reaches them once they are gone.
-    DownloadWriter writer_;
 };
 
 } // namespace th

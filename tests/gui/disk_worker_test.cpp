@@ -1,15 +1,18 @@
-// Downloaded logs are written on a thread of their own: the window's thread only hears the
-// report, and a writer that goes away first finishes the files.
+// Downloaded logs, saves and settings are written on a thread of their own: the window's thread
+// only hears the report, the files are written in the order handed over, an exit's wait runs
+// the reports, and a writer that goes away first finishes the files.
 #include "link/log_directory.h"
 #include "logfile/log_format.h"
-#include "platform/download_writer.h"
+#include "platform/disk_worker.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <future>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,14 +37,14 @@ th::DownloadToSave TwoLogs(const QString& folder)
 
 } // namespace
 
-class DownloadWriterTest : public QObject {
+class DiskWorkerTest : public QObject {
     Q_OBJECT
 
 private slots:
     void theReportComesBackOnTheWindowsThread()
     {
         QTemporaryDir dir;
-        th::DownloadWriter writer;
+        th::DiskWorker writer;
         std::optional<th::DownloadSaveReport> report;
         QThread* reportedOn = nullptr;
         writer.save(TwoLogs(dir.path()), [&](th::DownloadSaveReport saved) {
@@ -58,12 +61,46 @@ private slots:
             QVERIFY(QFile::exists(dir.filePath(QString::fromStdString(name))));
     }
 
+    void finishWaitsForTheWriteUnderWayThenTellsItsResultHere()
+    {
+        th::DiskWorker worker;
+        std::promise<void> diskAnswers;
+        std::shared_future<void> answered = diskAnswers.get_future().share();
+        std::vector<std::string> told;
+        worker.write(
+            [answered] {
+                answered.wait(); // a disk that takes its time
+                return th::WriteResult{false, "first.dat", "No space left on device", {}};
+            },
+            [&](const th::WriteResult& r) { told.push_back(r.Message()); });
+        worker.write(
+            [] {
+                return th::WriteResult{true, "second.dat", {}, {}};
+            },
+            [&](const th::WriteResult& r) {
+                QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
+                told.push_back(r.fileName);
+            });
+        QVERIFY(worker.pending());
+        QVERIFY2(!worker.finish(std::chrono::milliseconds(20)), "still under way at the limit");
+        QVERIFY(told.empty());
+
+        diskAnswers.set_value();
+        QVERIFY(worker.finish(std::chrono::milliseconds(30'000)));
+        QVERIFY(!worker.pending());
+        const std::vector<std::string> inOrder{
+            "Could not write first.dat: No space left on device", "second.dat"};
+        QCOMPARE(told, inOrder);
+        QCoreApplication::processEvents();
+        QCOMPARE(told.size(), std::size_t(2)); // told once, not again when the queue drains
+    }
+
     void aWriterThatGoesAwayFinishesTheFilesFirst()
     {
         QTemporaryDir dir;
         bool reported = false;
         {
-            th::DownloadWriter writer;
+            th::DiskWorker writer;
             writer.save(TwoLogs(dir.path()), [&](th::DownloadSaveReport) { reported = true; });
         }
         QCoreApplication::processEvents();
@@ -73,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DownloadWriterTest)
-#include "download_writer_test.moc"
+QTEST_GUILESS_MAIN(DiskWorkerTest)
+#include "disk_worker_test.moc"
