@@ -30,8 +30,9 @@
 
 namespace th {
 
-// What the Monitor command's port came to.
-enum class PortResult { Open, Busy, NoLogger };
+// What a wish for the logger's port came to: open, refused while another exchange or job holds
+// it, no logger found, or the search ended by a Review, Exit or a closed port.
+enum class PortResult { Open, Busy, NoLogger, Cancelled };
 
 // The device link: the link record, the polling step run by the fast timer, and the command
 // path to the logger. One instance for the whole run; all calls on the UI thread.
@@ -45,6 +46,9 @@ public:
     static constexpr int kQueuedReplyWaitMs = 500;
     static constexpr int kConnectBlockWaitMs = 100;
     static constexpr int kConnectExtraWaitMs = 50;
+    // The tick's waits for a reply are short and bounded, and hold the window's events: nothing
+    // can re-enter the link, nor start another exchange, in the middle of one.
+    static constexpr WhileWaiting kInsideTheTick = WhileWaiting::HoldEvents;
 
     Link(SerialPort& port, Clock& clock, Shell& shell, Settings& settings, PollHooks& hooks,
         CalibrationState& calibration);
@@ -61,12 +65,13 @@ public:
         std::span<std::uint8_t> destination, int replyLength);
     // Finds and opens the logger's port as a job of its own, so the search and its settle never
     // hold the window's loop, then runs `then` with what it came to: at once when the port is
-    // open already or the search ends at once, else from a later tick (Busy also when the search
-    // was ended by a Review or Exit). Monitoring ends first: whoever asks takes the logger over.
+    // open and free already, when another exchange or job holds it (Busy) or when the search
+    // ends at once, else from a later tick (Cancelled when a Review, Exit or a closed port ended
+    // the search). The Monitor command, the calibration reads and the transfers open it so.
     void OpenPortThen(std::function<void(PortResult)> then);
-    // The Monitor command's port: open already, opened now, refused while another exchange
-    // holds the port, or not to be opened.
-    [[nodiscard]] PortResult EnsurePortOpen();
+    // The same for whoever takes the logger over (the flasher): monitoring ends first, and the
+    // port is searched for afresh.
+    void TakePortThen(std::function<void(PortResult)> then);
     // The link's part of the Review command: port closed, link back to its start. A wait of a
     // running exchange ends at once.
     void ResetForReview();
@@ -168,15 +173,13 @@ private:
     class OpenObserver final : public JobObserver {
     public:
         void jobProgress(int, int) override { }
-        void portNotFound() override { found = false; }
         void jobFinished(JobResult result) override;
         std::function<void(PortResult)> then;
-        bool found = true;
     };
 
     bool polling() const { return IsPolling(hooks_.mode()); }
-    int OpenLoggerPort();
     void directEnded(JobResult result);
+    void startOpenJob(std::function<void(PortResult)> then);
     void dropDirects();
     void stepOpening();
     // Leaves a command for the polling loop; a command it replaces is reported refused.
@@ -193,6 +196,8 @@ private:
     void showNoLink();
     void repaintIndicator();
     void stepStateMachine();
+    // StartJob without the polling check.
+    [[nodiscard]] PortResult beginJob(Job& job, JobObserver& observer);
     void stepJob();
     void finishJob(JobResult result);
 

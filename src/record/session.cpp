@@ -58,11 +58,19 @@ int Session::autoRecordHold() const
 
 void Session::MonitorCommand()
 {
-    switch (link_->EnsurePortOpen()) {
+    // A closed port is searched for over the next ticks; monitoring starts once it is open.
+    link_->OpenPortThen([this](PortResult port) { monitorOnPort(port); });
+}
+
+void Session::monitorOnPort(PortResult port)
+{
+    switch (port) {
     case PortResult::Open:
         break;
     case PortResult::Busy:
         parts_.shell.beep(); // another exchange holds the port
+        return;
+    case PortResult::Cancelled: // a Review or Exit ended the search
         return;
     case PortResult::NoLogger:
         NoLoggerSignal(parts_.shell);

@@ -22,6 +22,7 @@ class DataPage;
 class FrameDecoder;
 class FrameStore;
 class Link;
+enum class PortResult;
 class Recorder;
 class RecordingTriggers;
 class SessionView;
@@ -112,6 +113,7 @@ public:
     void pendingReplyDelivered(std::span<const std::uint8_t> reply) override;
 
 private:
+    void monitorOnPort(PortResult port);
     void showFrame(const std::uint8_t* frame);
     void showBarometerHint();
     // Panel 3: the review position, or for a while the cause of a failed F8.

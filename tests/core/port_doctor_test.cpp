@@ -211,6 +211,10 @@ TEST(PortDoctor, F8WithoutALoggerOpensNoDeviceBesidesTheSearch)
     core.link.setPortInspector(&system);
 
     core.session.MonitorCommand(); // the FTDI adapter opens but nothing answers
+    for (int i = 0; i < 20 && core.link.jobRunning(); ++i) {
+        core.link.PollLogger(); // the probe's wait
+        clock.advance(55);
+    }
     EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
     EXPECT_EQ(system.opened, Paths{});
     // The search left its candidate open: that one is not looked at again, the other not at all.

@@ -32,6 +32,8 @@ using SessionTest = linktest::CoreOnSim<CountingView>;
 TEST_F(SessionTest, MonitorDecodesFramesUntilReview)
 {
     core.session.MonitorCommand();
+    for (int i = 0; i < 5 && core.session.mode() != OperatingMode::Monitoring; ++i)
+        tick(1); // the port search's probe
     ASSERT_EQ(core.session.mode(), OperatingMode::Monitoring);
     tick(60);
     EXPECT_GT(view.frames, 40);
@@ -61,6 +63,41 @@ TEST_F(SessionTest, MonitorWithoutALoggerSoundsTheNoLoggerSignal)
     EXPECT_EQ(shell.tones, signal);
 }
 
+// F8 a moment after Esc: the settle and the probe are ticks, not a wait that handles events;
+// an Esc during the search leaves everything as it was.
+TEST_F(SessionTest, MonitorSearchesForThePortOverTheTicksWithoutPumping)
+{
+    core.session.MonitorCommand();
+    tick(40);
+    core.session.ReviewCommand();
+    pump.onPump = [] { ADD_FAILURE() << "events handled inside an exchange"; };
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc during the search" : "found");
+        const std::uint32_t asked = clock.nowMs();
+        core.session.MonitorCommand();
+        EXPECT_EQ(clock.nowMs(), asked) << "the command returns at once";
+        EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "not before the port is found";
+        tick(1);
+        if (escape) {
+            core.session.ReviewCommand();
+            tick(10);
+            EXPECT_EQ(core.session.mode(), OperatingMode::Review);
+            EXPECT_FALSE(port.isOpen());
+            EXPECT_FALSE(core.link.jobRunning());
+            continue;
+        }
+        for (int i = 0; i < 5 && core.session.mode() != OperatingMode::Monitoring; ++i)
+            tick(1);
+        EXPECT_EQ(core.session.mode(), OperatingMode::Monitoring);
+        const int frames = view.frames;
+        tick(40);
+        EXPECT_GT(view.frames, frames + 20);
+    }
+    EXPECT_EQ(shell.beeps, 0);
+    EXPECT_TRUE(shell.tones.empty());
+    EXPECT_EQ(pump.pumps, 0);
+}
+
 TEST_F(SessionTest, AConnectionStartTakesTheStoredSettingsAgain)
 {
     {
@@ -68,7 +105,7 @@ TEST_F(SessionTest, AConnectionStartTakesTheStoredSettingsAgain)
         ini << "[Triggers]\nTPS=2.5\n";
     }
     core.settings.triggers.tps = 4.0f; // typed, never written
-    core.session.MonitorCommand();
+    startMonitoring();
     tick(1);
     EXPECT_FLOAT_EQ(core.settings.triggers.tps, 2.5f);
     tick(30); // identify, the calibration read, the first frame request
