@@ -232,11 +232,6 @@ void Link::setTitleText(std::string_view title)
     state_.titleText = title;
 }
 
-void Link::showRecord(std::span<const std::uint8_t, kFrameRecordBytes> record)
-{
-    std::copy(record.begin(), record.end(), state_.receiveBuffer.begin());
-}
-
 void Link::emptyRing()
 {
     state_.ringFill = 0;

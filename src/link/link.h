@@ -9,7 +9,6 @@
 #include "link/link_state.h"
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
-#include "link/port_doctor.h"
 #include "link/port_hold.h"
 #include "link/port_search.h"
 #include "link/protocol.h"
@@ -22,7 +21,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,7 +36,6 @@ enum class PortResult { Open, Busy, NoLogger, Cancelled };
 // path to the logger. One instance for the whole run; all calls on the UI thread.
 class Link {
 public:
-    static constexpr std::size_t kFrameRecordBytes = 128;
     static constexpr int kIdentifyMissLimit = 50;
     static constexpr int kFrameMissLimit = 100;
     static constexpr int kShortReadLimit = 2;
@@ -107,9 +104,6 @@ public:
     [[nodiscard]] int portNumber() const { return port_.portNumber(); }
     [[nodiscard]] bool portBusy() const { return portOwner_.held(); }
     void setTitleText(std::string_view title);
-    // The frame on display: the receive buffer, which review fills from the store.
-    [[nodiscard]] const std::uint8_t* frameOnDisplay() const { return state_.receiveBuffer.data(); }
-    void showRecord(std::span<const std::uint8_t, kFrameRecordBytes> record);
     // The Monitor command starts the ring afresh.
     void emptyRing();
     // The shared buffer user commands build their packets in before SendCommand.
@@ -140,21 +134,6 @@ public:
     void reloadDevices() { port_.reloadDevices(); }
     // With automatic selection at start-up: is the logger's device present? See port_discovery.
     bool StartupDeviceCheck();
-
-    // The port check (link_port_check.cpp): only where the port is a real serial device.
-    void setPortInspector(PortInspector* inspector) { inspector_ = inspector; }
-    // Every device with its verdict, opened as far as the scope allows, never probed: a probe
-    // would open the link's port behind its back. Nothing when there is no serial device to
-    // check (the built-in logger).
-    [[nodiscard]] std::optional<PortReport> CheckPorts(OpenScope scope);
-    // The report as the console's port check window shows it: the devices the search tries
-    // opened, the others too when asked.
-    [[nodiscard]] std::string PortCheckText(bool openAll = false);
-    // The Monitor command found no logger: its likely cause is kept for kNoLoggerCauseMs.
-    void explainNoLogger();
-    // That cause while it is to be shown.
-    [[nodiscard]] std::optional<std::string_view> noLoggerCause() const;
-    static constexpr std::uint32_t kNoLoggerCauseMs = 4000;
 
 private:
     // Hears of the direct commands' jobs and of the port search run for OpenPortThen.
@@ -266,9 +245,6 @@ private:
     std::uint32_t lastAskedMs_ = 0;
     CalibrationReadJob connectRead_{state_.connectCalibration};
     bool connectReading_ = false;
-    PortInspector* inspector_ = nullptr;
-    std::string noLoggerCause_;
-    std::optional<std::uint32_t> noLoggerCauseUntil_;
 };
 
 } // namespace th
