@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace th {
 namespace {
@@ -96,6 +98,28 @@ TEST_F(SessionTest, MonitorSearchesForThePortOverTheTicksWithoutPumping)
     EXPECT_EQ(shell.beeps, 0);
     EXPECT_TRUE(shell.tones.empty());
     EXPECT_EQ(pump.pumps, 0);
+}
+
+// The frame on display is the session's: the last frame received while monitoring, a stored
+// record loaded over its first bytes in review. The link's receive buffer is left to the link.
+TEST_F(SessionTest, TheFrameOnDisplayIsTheSessionsOwn)
+{
+    startMonitoring();
+    tick(20);
+    core.session.RecordCommand();
+    tick(10);
+    core.session.ReviewCommand();
+    const auto& received = core.link.state().receiveBuffer;
+    const std::vector<std::uint8_t> last(received.begin(), received.end());
+    const std::uint8_t* shown = core.session.frameOnDisplay();
+    EXPECT_TRUE(std::equal(shown + 1, shown + 180, last.begin() + 1)) << "the last frame";
+    core.session.LoadReviewFrame(2);
+    const auto record = core.store.Record(2);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), shown));
+    EXPECT_TRUE(std::equal(shown + record.size(), shown + 180, last.begin() + record.size()))
+        << "the rest of the last frame stays";
+    EXPECT_TRUE(std::equal(received.begin(), received.end(), last.begin()))
+        << "review leaves the link's buffer alone";
 }
 
 TEST_F(SessionTest, AConnectionStartTakesTheStoredSettingsAgain)
