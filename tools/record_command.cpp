@@ -140,11 +140,17 @@ public:
     // Connects, records until asked to stop, and writes the log: the exit status.
     int run()
     {
-        core_.session.MonitorCommand();
-        if (!IsPolling(core_.session.mode()))
-            return InputError(err_, "No logger answered on " + args_.port);
         const int periodMs = SetFrameRate(core_.settings.comm.frameRate);
         std::uint32_t dueMs = clock_.nowMs();
+        core_.session.MonitorCommand();
+        // A port found by the automatic search answers its probe over the following ticks.
+        while (core_.link.jobRunning() && stopAsked == 0) {
+            dueMs += static_cast<std::uint32_t>(periodMs);
+            SleepUntil(clock_, dueMs);
+            core_.link.PollLogger();
+        }
+        if (!IsPolling(core_.session.mode()))
+            return InputError(err_, "No logger answered on " + args_.port);
         while (stopAsked == 0 && !timeIsUp()) {
             core_.link.PollLogger();
             if (!IsPolling(core_.session.mode()))

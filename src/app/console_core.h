@@ -10,6 +10,7 @@
 #include "frame/data_page.h"
 #include "frame/frame_decoder.h"
 #include "link/link.h"
+#include "link/port_check.h"
 #include "logfile/exit_recovery.h"
 #include "logfile/log_commands.h"
 #include "logfile/recording_journal.h"
@@ -50,6 +51,7 @@ struct ConsoleCore {
         , session({settings, settingsFile, settingsState, catalogue, decoder, dataPage, store,
               recorder, triggers, charts, dashboard, outside.shell, outside.view})
         , link(outside.port, outside.clock, outside.shell, settings, session, calibration)
+        , portCheck(outside.port, settings, outside.clock)
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
               outside.sound, settingsState, calibration, charts, outside.view, files})
         , exitRecovery({store, recorder, settings, calibration, link, logCommands})
@@ -64,7 +66,7 @@ struct ConsoleCore {
         charts.AddFollower(compare);
         charts.AddFollower(xy);
         settingsFile.writeThrough(files);
-        session.attach(link, [this] { logCommands.QuickSave(); });
+        session.attach(link, portCheck, [this] { logCommands.QuickSave(); });
         commands.attachRecovery(exitRecovery, journal);
         session.attachJournal([this] { journal.Step(); });
     }
@@ -86,6 +88,7 @@ struct ConsoleCore {
     Dashboard dashboard;
     Session session;
     Link link;
+    PortCheck portCheck;
     LogCommands logCommands;
     ExitRecovery exitRecovery;
     RecordingJournal journal;

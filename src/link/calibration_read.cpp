@@ -23,24 +23,43 @@ bool LoggerCalibrationRead::start(
         return false;
     done_ = std::move(done);
     progress_ = std::move(progress);
-    const PortResult port = link_.portOpen() ? PortResult::Open : link_.EnsurePortOpen();
-    if (port == PortResult::NoLogger) {
+    opening_ = true;
+    link_.OpenPortThen([this, destination](PortResult port) {
+        opening_ = false;
+        readOnPort(port, destination);
+    });
+    return true;
+}
+
+void LoggerCalibrationRead::readOnPort(
+    PortResult port, std::span<std::uint8_t, kCalReadSize> destination)
+{
+    switch (port) {
+    case PortResult::Open:
+        break;
+    case PortResult::NoLogger:
         NoLoggerSignal(shell_);
         end(JobResult::Failed);
-        return true;
+        return;
+    case PortResult::Busy:
+        shell_.beep();
+        end(JobResult::Failed);
+        return;
+    case PortResult::Cancelled:
+        end(JobResult::Cancelled);
+        return;
     }
-    if (port == PortResult::Open && !(link_.state().loggerVersion > kFirstCalibratedVersion)) {
+    if (!(link_.state().loggerVersion > kFirstCalibratedVersion)) {
         shell_.messageBox("Version  mismatch.  Please reflash the Tallyhawk", "Error");
         end(JobResult::Failed);
-        return true;
+        return;
     }
     job_.emplace(destination);
-    if (port == PortResult::Busy || link_.StartJob(*job_, *this) != PortResult::Open) {
+    if (link_.StartJob(*job_, *this) != PortResult::Open) {
         job_.reset();
         shell_.beep();
         end(JobResult::Failed);
     }
-    return true;
 }
 
 void LoggerCalibrationRead::jobProgress(int processed, int total)

@@ -97,11 +97,11 @@ void Link::readConnectBlock()
 {
     ConnectBlock& block = state_.connectBlock;
     sendCommandPacket(kConnectBlockType, 0, kConnectBlockSize);
-    if (!port_.waitForBytes(kConnectBlockSize, kConnectBlockWaitMs))
+    if (!port_.waitForBytes(kConnectBlockSize, kConnectBlockWaitMs, kInsideTheTick))
         return;
     (void)port_.read(block.bytes.data(), kConnectBlockSize);
-    block.extraByteCame
-        = port_.waitForBytes(1, kConnectExtraWaitMs) && port_.read(&block.extraByte, 1) == 1;
+    block.extraByteCame = port_.waitForBytes(1, kConnectExtraWaitMs, kInsideTheTick)
+        && port_.read(&block.extraByte, 1) == 1;
 }
 
 void Link::readSerialNumber()
@@ -110,7 +110,7 @@ void Link::readSerialNumber()
     port_.purgeInput();
     sendCommandPacket(kMemoryReadType, kSerialAddress, 2);
     SerialReply reply{};
-    if (!port_.waitForBytes(kSerialReplySize, kSerialWaitMs)
+    if (!port_.waitForBytes(kSerialReplySize, kSerialWaitMs, kInsideTheTick)
         || port_.read(reply.data(), kSerialReplySize) != kSerialReplySize)
         return;
     state_.loggerSerial = SerialNumberFrom(reply);

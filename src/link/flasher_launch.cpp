@@ -71,13 +71,16 @@ void LaunchOnOpenPort(const FlasherLaunchSeams& seams, std::function<void(Flashe
 void btnReruzedADClick(const FlasherLaunchSeams& seams, std::function<void(FlasherLaunch)> finished)
 {
     // The search runs as a job, between ticks: the window's loop never waits inside it.
-    seams.link.OpenPortThen([seams, finished = std::move(finished)](PortResult port) mutable {
+    seams.link.TakePortThen([seams, finished = std::move(finished)](PortResult port) mutable {
         switch (port) {
         case PortResult::Open:
             LaunchOnOpenPort(seams, std::move(finished));
             return;
         case PortResult::Busy:
-            seams.shell.beep(); // another exchange holds the port, or the search was ended
+            seams.shell.beep(); // another exchange holds the port
+            finished(FlasherLaunch::Cancelled);
+            return;
+        case PortResult::Cancelled: // a Review or Exit ended the search: nothing more is said
             finished(FlasherLaunch::Cancelled);
             return;
         case PortResult::NoLogger:

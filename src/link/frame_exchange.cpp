@@ -175,7 +175,8 @@ bool Link::serveBlockWrite()
     }
     port_.write(packet.data(), static_cast<int>(packet.size()));
     std::uint8_t ack = 0;
-    const bool acknowledged = port_.waitForBytes(1, kQueuedReplyWaitMs) && port_.read(&ack, 1) == 1;
+    const bool acknowledged
+        = port_.waitForBytes(1, kQueuedReplyWaitMs, kInsideTheTick) && port_.read(&ack, 1) == 1;
     if (acknowledged)
         deliver(route, std::span(&ack, 1));
     report(route, acknowledged ? ExchangeOutcome::Acknowledged : ExchangeOutcome::NoReply);
@@ -192,7 +193,8 @@ bool Link::servePendingCommand()
     const int r = serving_.replyLength;
     bool answered = false;
     if (r > 0) {
-        answered = port_.waitForBytes(r, ReplyWaitMs(r)) && port_.read(queuedReply_.data(), r) == r;
+        answered = port_.waitForBytes(r, ReplyWaitMs(r), kInsideTheTick)
+            && port_.read(queuedReply_.data(), r) == r;
         const std::span<const std::uint8_t> reply(queuedReply_.data(), static_cast<std::size_t>(r));
         if (answered && serving_.keepReply)
             hooks_.pendingReplyDelivered(reply);
@@ -201,9 +203,10 @@ bool Link::servePendingCommand()
     } else {
         // Nothing awaited, yet the logger answers one byte: let the command leave before the
         // purges, and take that byte so it cannot land at the head of the next frame.
-        (void)WaitForSend(port_, kZeroReplySendLooks);
+        (void)WaitForSend(port_, kZeroReplySendLooks, kInsideTheTick);
         std::uint8_t answer = 0;
-        answered = port_.waitForBytes(1, kZeroReplyAnswerWaitMs) && port_.read(&answer, 1) == 1;
+        answered = port_.waitForBytes(1, kZeroReplyAnswerWaitMs, kInsideTheTick)
+            && port_.read(&answer, 1) == 1;
     }
     report(serving_.route, answered ? ExchangeOutcome::Acknowledged : ExchangeOutcome::NoReply);
     if (!interrupted())

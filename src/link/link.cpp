@@ -93,27 +93,14 @@ void Link::report(ReplyRoute route, ExchangeOutcome outcome)
             route.offset, outcome);
 }
 
-int Link::OpenLoggerPort()
-{
-    port_.nextGeneration();
-    return th::OpenLoggerPort(port_, settings_.comm);
-}
-
-PortResult Link::EnsurePortOpen()
-{
-    const PortHold hold(portOwner_);
-    if (!hold)
-        return PortResult::Busy;
-    if (port_.isOpen() || OpenLoggerPort() != 0)
-        return PortResult::Open;
-    return PortResult::NoLogger;
-}
-
 void Link::closePort()
 {
     port_.nextGeneration();
-    port_.close();
-    port_.noteClosed();
+    // Only a port that was open can still be hearing the tail of a reply.
+    if (port_.isOpen()) {
+        port_.close();
+        port_.noteClosed();
+    }
     CancelJob();
     // A command still waiting for a frame will never go out: its asker hears it was refused.
     PendingCommand::Item dropped;
@@ -132,7 +119,14 @@ void Link::dropBlockWrites()
 
 PortResult Link::StartJob(Job& job, JobObserver& observer)
 {
-    if (job_ != nullptr || polling() || portOwner_.held())
+    if (polling())
+        return PortResult::Busy;
+    return beginJob(job, observer);
+}
+
+PortResult Link::beginJob(Job& job, JobObserver& observer)
+{
+    if (job_ != nullptr || portOwner_.held())
         return PortResult::Busy;
     if (!port_.isOpen()) {
         port_.nextGeneration();
@@ -236,11 +230,6 @@ void Link::ResetForReview()
 void Link::setTitleText(std::string_view title)
 {
     state_.titleText = title;
-}
-
-void Link::showRecord(std::span<const std::uint8_t, kFrameRecordBytes> record)
-{
-    std::copy(record.begin(), record.end(), state_.receiveBuffer.begin());
 }
 
 void Link::emptyRing()

@@ -9,7 +9,6 @@
 #include "link/link_state.h"
 #include "link/pending_command.h"
 #include "link/poll_hooks.h"
-#include "link/port_doctor.h"
 #include "link/port_hold.h"
 #include "link/port_search.h"
 #include "link/protocol.h"
@@ -22,7 +21,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,14 +28,14 @@
 
 namespace th {
 
-// What the Monitor command's port came to.
-enum class PortResult { Open, Busy, NoLogger };
+// What a wish for the logger's port came to: open, refused while another exchange or job holds
+// it, no logger found, or the search ended by a Review, Exit or a closed port.
+enum class PortResult { Open, Busy, NoLogger, Cancelled };
 
 // The device link: the link record, the polling step run by the fast timer, and the command
 // path to the logger. One instance for the whole run; all calls on the UI thread.
 class Link {
 public:
-    static constexpr std::size_t kFrameRecordBytes = 128;
     static constexpr int kIdentifyMissLimit = 50;
     static constexpr int kFrameMissLimit = 100;
     static constexpr int kShortReadLimit = 2;
@@ -45,6 +43,9 @@ public:
     static constexpr int kQueuedReplyWaitMs = 500;
     static constexpr int kConnectBlockWaitMs = 100;
     static constexpr int kConnectExtraWaitMs = 50;
+    // The tick's waits for a reply are short and bounded, and hold the window's events: nothing
+    // can re-enter the link, nor start another exchange, in the middle of one.
+    static constexpr WhileWaiting kInsideTheTick = WhileWaiting::HoldEvents;
 
     Link(SerialPort& port, Clock& clock, Shell& shell, Settings& settings, PollHooks& hooks,
         CalibrationState& calibration);
@@ -61,12 +62,13 @@ public:
         std::span<std::uint8_t> destination, int replyLength);
     // Finds and opens the logger's port as a job of its own, so the search and its settle never
     // hold the window's loop, then runs `then` with what it came to: at once when the port is
-    // open already or the search ends at once, else from a later tick (Busy also when the search
-    // was ended by a Review or Exit). Monitoring ends first: whoever asks takes the logger over.
+    // open and free already, when another exchange or job holds it (Busy) or when the search
+    // ends at once, else from a later tick (Cancelled when a Review, Exit or a closed port ended
+    // the search). The Monitor command, the calibration reads and the transfers open it so.
     void OpenPortThen(std::function<void(PortResult)> then);
-    // The Monitor command's port: open already, opened now, refused while another exchange
-    // holds the port, or not to be opened.
-    [[nodiscard]] PortResult EnsurePortOpen();
+    // The same for whoever takes the logger over (the flasher): monitoring ends first, and the
+    // port is searched for afresh.
+    void TakePortThen(std::function<void(PortResult)> then);
     // The link's part of the Review command: port closed, link back to its start. A wait of a
     // running exchange ends at once.
     void ResetForReview();
@@ -102,9 +104,6 @@ public:
     [[nodiscard]] int portNumber() const { return port_.portNumber(); }
     [[nodiscard]] bool portBusy() const { return portOwner_.held(); }
     void setTitleText(std::string_view title);
-    // The frame on display: the receive buffer, which review fills from the store.
-    [[nodiscard]] const std::uint8_t* frameOnDisplay() const { return state_.receiveBuffer.data(); }
-    void showRecord(std::span<const std::uint8_t, kFrameRecordBytes> record);
     // The Monitor command starts the ring afresh.
     void emptyRing();
     // The shared buffer user commands build their packets in before SendCommand.
@@ -136,21 +135,6 @@ public:
     // With automatic selection at start-up: is the logger's device present? See port_discovery.
     bool StartupDeviceCheck();
 
-    // The port check (link_port_check.cpp): only where the port is a real serial device.
-    void setPortInspector(PortInspector* inspector) { inspector_ = inspector; }
-    // Every device with its verdict, opened as far as the scope allows, never probed: a probe
-    // would open the link's port behind its back. Nothing when there is no serial device to
-    // check (the built-in logger).
-    [[nodiscard]] std::optional<PortReport> CheckPorts(OpenScope scope);
-    // The report as the console's port check window shows it: the devices the search tries
-    // opened, the others too when asked.
-    [[nodiscard]] std::string PortCheckText(bool openAll = false);
-    // The Monitor command found no logger: its likely cause is kept for kNoLoggerCauseMs.
-    void explainNoLogger();
-    // That cause while it is to be shown.
-    [[nodiscard]] std::optional<std::string_view> noLoggerCause() const;
-    static constexpr std::uint32_t kNoLoggerCauseMs = 4000;
-
 private:
     // Hears of the direct commands' jobs and of the port search run for OpenPortThen.
     class DirectObserver final : public JobObserver {
@@ -168,15 +152,13 @@ private:
     class OpenObserver final : public JobObserver {
     public:
         void jobProgress(int, int) override { }
-        void portNotFound() override { found = false; }
         void jobFinished(JobResult result) override;
         std::function<void(PortResult)> then;
-        bool found = true;
     };
 
     bool polling() const { return IsPolling(hooks_.mode()); }
-    int OpenLoggerPort();
     void directEnded(JobResult result);
+    void startOpenJob(std::function<void(PortResult)> then);
     void dropDirects();
     void stepOpening();
     // Leaves a command for the polling loop; a command it replaces is reported refused.
@@ -193,6 +175,8 @@ private:
     void showNoLink();
     void repaintIndicator();
     void stepStateMachine();
+    // StartJob without the polling check.
+    [[nodiscard]] PortResult beginJob(Job& job, JobObserver& observer);
     void stepJob();
     void finishJob(JobResult result);
 
@@ -261,9 +245,6 @@ private:
     std::uint32_t lastAskedMs_ = 0;
     CalibrationReadJob connectRead_{state_.connectCalibration};
     bool connectReading_ = false;
-    PortInspector* inspector_ = nullptr;
-    std::string noLoggerCause_;
-    std::optional<std::uint32_t> noLoggerCauseUntil_;
 };
 
 } // namespace th

@@ -67,12 +67,30 @@ void Link::dropDirects()
 
 void Link::OpenPortThen(std::function<void(PortResult)> then)
 {
-    // Whoever takes the logger over (the flasher) ends monitoring first.
+    if (job_ == nullptr && !portOwner_.held() && port_.isOpen()) {
+        then(PortResult::Open);
+        return;
+    }
+    startOpenJob(std::move(then));
+}
+
+void Link::TakePortThen(std::function<void(PortResult)> then)
+{
     if (polling())
         hooks_.reviewCommand();
+    startOpenJob(std::move(then));
+}
+
+void Link::startOpenJob(std::function<void(PortResult)> then)
+{
+    // Refused before the continuation is kept, so a second wish never replaces the first one's.
+    if (job_ != nullptr || portOwner_.held()) {
+        then(PortResult::Busy);
+        return;
+    }
     openObserver_.then = std::move(then);
-    openObserver_.found = true;
-    const PortResult started = StartJob(openJob_, openObserver_);
+    // Also in a polling mode whose port is closed: the search has nothing to displace then.
+    const PortResult started = beginJob(openJob_, openObserver_);
     if (started != PortResult::Open) {
         std::exchange(openObserver_.then, {})(started);
         return;
@@ -83,8 +101,9 @@ void Link::OpenPortThen(std::function<void(PortResult)> then)
 
 void Link::OpenObserver::jobFinished(JobResult result)
 {
+    // The open job itself cannot fail: Failed means the search found no logger.
     const PortResult port = result == JobResult::Done ? PortResult::Open
-        : found                                       ? PortResult::Busy
+        : result == JobResult::Cancelled              ? PortResult::Cancelled
                                                       : PortResult::NoLogger;
     if (then)
         std::exchange(then, {})(port);

@@ -7,13 +7,14 @@ constexpr int kSendLookMs = 10;
 
 } // namespace
 
-bool WaitForSend(SerialPort& port, int looks)
+bool WaitForSend(SerialPort& port, int looks, WhileWaiting events)
 {
     const std::uint32_t generation = port.generation();
     for (int i = 0; i < looks; ++i) {
         if (port.bytesNotYetSent() == 0)
             return true;
-        port.eventPump().pump();
+        if (events == WhileWaiting::HandleEvents)
+            port.eventPump().pump();
         if (port.generation() != generation)
             return false;
         port.clock().sleepMs(kSendLookMs);

@@ -16,11 +16,12 @@ int SerialPort::read(std::uint8_t* buffer, int n)
 {
     if (n <= 0 || !isOpen())
         return 0;
-    (void)waitForBytes(n, kReadTimeoutMs);
+    // Short and bounded, and called from the tick and the jobs' steps: it holds the events.
+    (void)waitForBytes(n, kReadTimeoutMs, WhileWaiting::HoldEvents);
     return readAvailable(buffer, n);
 }
 
-bool SerialPort::waitForBytes(int n, int limitMs)
+bool SerialPort::waitForBytes(int n, int limitMs, WhileWaiting events)
 {
     if (!isOpen())
         return false;
@@ -33,7 +34,8 @@ bool SerialPort::waitForBytes(int n, int limitMs)
         const std::uint32_t passed = clock_.nowMs() - start;
         if (passed >= static_cast<std::uint32_t>(limitMs))
             return false;
-        pump_.pump();
+        if (events == WhileWaiting::HandleEvents)
+            pump_.pump();
         // Sleep until the missing bytes can have arrived, not a millisecond at a time.
         const std::uint32_t missing = WireTimeMs(static_cast<std::uint32_t>(n - waiting));
         clock_.sleepMs(std::clamp<std::uint32_t>(

@@ -18,6 +18,11 @@ struct SerialDevice {
     std::string stablePath{};
 };
 
+// What a wait does with the window's events: handles them (so the window stays responsive), or
+// holds them until it returns (the polling tick's short waits for a reply, which nothing may
+// re-enter).
+enum class WhileWaiting { HandleEvents, HoldEvents };
+
 // The one serial port of the program, with exactly the operations the link needs.
 // Implementations: the Qt adapter, the in-process simulated logger, test fakes.
 class SerialPort {
@@ -50,13 +55,15 @@ public:
     void setPortNumber(int number) { portNumber_ = number; }
     [[nodiscard]] int portNumber() const { return portNumber_; }
 
-    // Takes up to n received bytes; waits up to the read timeout for them to come.
+    // Takes up to n received bytes; waits up to the read timeout for them to come, holding the
+    // window's events.
     int read(std::uint8_t* buffer, int n);
     // True as soon as at least n bytes are waiting; false when limitMs passes first, at once
-    // when the port is closed, or when the port's generation changes meanwhile. Pumps events
-    // meanwhile and sleeps between looks until the missing bytes can have arrived (their time
-    // on the wire), at least 1 ms and at most 10 ms.
-    [[nodiscard]] bool waitForBytes(int n, int limitMs);
+    // when the port is closed, or when the port's generation changes meanwhile. Handles events
+    // meanwhile unless told to hold them, and sleeps between looks until the missing bytes can
+    // have arrived (their time on the wire), at least 1 ms and at most 10 ms.
+    [[nodiscard]] bool waitForBytes(
+        int n, int limitMs, WhileWaiting events = WhileWaiting::HandleEvents);
 
     // Opening, closing and the Review command start a new generation of the port: a wait begun
     // in an older generation ends at once, so nothing read after it is taken for its reply.

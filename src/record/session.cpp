@@ -9,6 +9,7 @@
 #include "frame/frame_decoder.h"
 #include "frame/prepare_frame.h"
 #include "link/link.h"
+#include "link/port_check.h"
 #include "link/port_discovery.h"
 #include "record/chart_channels.h"
 #include "record/chart_model.h"
@@ -18,6 +19,8 @@
 #include "record/session_view.h"
 #include "settings/settings_apply.h"
 #include "settings/settings_file.h"
+
+#include <algorithm>
 
 namespace th {
 
@@ -58,15 +61,23 @@ int Session::autoRecordHold() const
 
 void Session::MonitorCommand()
 {
-    switch (link_->EnsurePortOpen()) {
+    // A closed port is searched for over the next ticks; monitoring starts once it is open.
+    link_->OpenPortThen([this](PortResult port) { monitorOnPort(port); });
+}
+
+void Session::monitorOnPort(PortResult port)
+{
+    switch (port) {
     case PortResult::Open:
         break;
     case PortResult::Busy:
         parts_.shell.beep(); // another exchange holds the port
         return;
+    case PortResult::Cancelled: // a Review or Exit ended the search
+        return;
     case PortResult::NoLogger:
         NoLoggerSignal(parts_.shell);
-        link_->explainNoLogger();
+        portCheck_->explainNoLogger();
         showReviewPanel();
         return;
     }
@@ -151,14 +162,15 @@ void Session::AnalogSetup()
 
 void Session::LoadReviewFrame(std::uint32_t i)
 {
-    link_->showRecord(parts_.store.Record(i));
-    showFrame(link_->frameOnDisplay());
+    const auto record = parts_.store.Record(i);
+    std::copy(record.begin(), record.end(), frameOnDisplay_.begin());
+    showFrame(frameOnDisplay_.data());
 }
 
 void Session::IdleUpdate()
 {
     const LinkState& link = link_->state();
-    parts_.charts.IdleUpdate(mode(), link.ringIndex, link.ringFill, link_->frameOnDisplay());
+    parts_.charts.IdleUpdate(mode(), link.ringIndex, link.ringFill, frameOnDisplay_.data());
 }
 
 void Session::ShowCursorFrame(std::optional<std::uint32_t> frame)
@@ -250,7 +262,7 @@ void Session::journalStep()
 void Session::showReviewPanel()
 {
     // Why F8 found no logger stands in the review position's place for a few seconds.
-    const auto cause = link_ != nullptr ? link_->noLoggerCause() : std::nullopt;
+    const auto cause = portCheck_ != nullptr ? portCheck_->noLoggerCause() : std::nullopt;
     const auto position
         = cause ? cause : parts_.charts.ReviewPositionText(mode(), parts_.store.RecordCount());
     if (position) {
@@ -285,6 +297,7 @@ void Session::calibrationAdopted()
 void Session::handOffFrame(std::uint8_t* frame, int n)
 {
     PrepareFrame(frame, n, parts_.settings.analog.mafRangeIndex);
+    std::copy_n(frame, std::clamp(n, 0, kReceiveBufferSize), frameOnDisplay_.begin());
     const int ringIndex = link_->state().ringIndex;
     // A full store ends the recording now; this tick's displays still show the frame.
     if (parts_.recorder.StoreFrame(frame, n, ringIndex))

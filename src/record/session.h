@@ -3,6 +3,7 @@
 #include "base/modes.h"
 #include "base/transient_message.h"
 #include "codes/trouble_code_view.h"
+#include "link/link_state.h"
 #include "link/poll_hooks.h"
 
 #include <array>
@@ -22,6 +23,8 @@ class DataPage;
 class FrameDecoder;
 class FrameStore;
 class Link;
+class PortCheck;
+enum class PortResult;
 class Recorder;
 class RecordingTriggers;
 class SessionView;
@@ -55,9 +58,10 @@ public:
     // The link and the log files are created after the session. autosave is run by the Review
     // command when a recording ends and the autosave setting is on: it quick-saves the log in
     // memory (on success the log's state becomes "file").
-    void attach(Link& link, std::function<void()> autosave)
+    void attach(Link& link, PortCheck& portCheck, std::function<void()> autosave)
     {
         link_ = &link;
+        portCheck_ = &portCheck;
         autosave_ = std::move(autosave);
     }
 
@@ -76,6 +80,9 @@ public:
     void AnalogSetup();
     // Store record i becomes the frame on display, and every display shows it.
     void LoadReviewFrame(std::uint32_t i);
+    // The frame every display shows: the last one received, or the record review loaded over
+    // its first bytes.
+    [[nodiscard]] const std::uint8_t* frameOnDisplay() const { return frameOnDisplay_.data(); }
     // The application's event queue ran empty.
     void IdleUpdate();
     // A cursor move picked a store record (or none): show it.
@@ -112,6 +119,7 @@ public:
     void pendingReplyDelivered(std::span<const std::uint8_t> reply) override;
 
 private:
+    void monitorOnPort(PortResult port);
     void showFrame(const std::uint8_t* frame);
     void showBarometerHint();
     // Panel 3: the review position, or for a while the cause of a failed F8.
@@ -120,6 +128,7 @@ private:
 
     Parts parts_;
     Link* link_ = nullptr;
+    PortCheck* portCheck_ = nullptr;
     std::function<void()> autosave_;
     std::function<void()> journalStep_;
     TransientMessage transientMessage_;
@@ -130,6 +139,7 @@ private:
     std::array<char, 16> barometerDigits_{};
     std::string barometerHint_;
     bool causeShown_ = false;
+    std::array<std::uint8_t, kReceiveBufferSize> frameOnDisplay_{};
 };
 
 } // namespace th

@@ -46,8 +46,18 @@ void TuneTransfers::btnTuneClick()
         notCalibrated();
         return;
     }
-    const PortResult port
-        = parts_.link.portOpen() ? PortResult::Open : parts_.link.EnsurePortOpen();
+    // A closed port is searched for over the ticks; the read starts once it is open.
+    running_ = Running::Opening;
+    parts_.link.OpenPortThen([this, known](PortResult port) {
+        running_ = Running::None;
+        tuneOnPort(port, known);
+    });
+}
+
+void TuneTransfers::tuneOnPort(PortResult port, float known)
+{
+    if (port == PortResult::Cancelled)
+        return; // Review or Exit ended the search
     if (port == PortResult::NoLogger) {
         if (known == 0.0f) {
             parts_.shell.messageBox(
@@ -112,10 +122,21 @@ void TuneTransfers::btnDownloadCalClick(DownloadFrom from)
 {
     if (!beginTransfer())
         return;
+    // A closed port is searched for over the ticks first.
+    running_ = Running::Opening;
+    parts_.link.OpenPortThen([this, from](PortResult port) {
+        running_ = Running::None;
+        downloadOnPort(port, from);
+    });
+}
+
+void TuneTransfers::downloadOnPort(PortResult port, DownloadFrom from)
+{
     // No port: nothing is read or written and nothing is said, but a calibration counts as
     // held from now on.
-    if (!parts_.link.portOpen() && parts_.link.EnsurePortOpen() != PortResult::Open) {
-        downloadRead(JobResult::Failed, from);
+    if (port != PortResult::Open) {
+        downloadRead(
+            port == PortResult::Cancelled ? JobResult::Cancelled : JobResult::Failed, from);
         return;
     }
     parts_.view.setTransferProgress(0);
@@ -164,8 +185,19 @@ void TuneTransfers::btnUploadCalClick()
 {
     if (!beginTransfer())
         return;
-    if ((!parts_.link.portOpen() && parts_.link.EnsurePortOpen() != PortResult::Open)
-        || parts_.console.polling()) {
+    // A closed port is searched for over the ticks before the file is asked for.
+    running_ = Running::Opening;
+    parts_.link.OpenPortThen([this](PortResult port) {
+        running_ = Running::None;
+        uploadOnPort(port);
+    });
+}
+
+void TuneTransfers::uploadOnPort(PortResult port)
+{
+    if (port == PortResult::Cancelled)
+        return; // Review or Exit ended the search
+    if (port != PortResult::Open || parts_.console.polling()) {
         parts_.shell.beep();
         return;
     }

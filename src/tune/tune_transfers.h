@@ -17,6 +17,7 @@ namespace th {
 
 class Link;
 class Shell;
+enum class PortResult;
 
 // What the tune window shows of the transfers; the Qt tune window implements it.
 class TuneTransferView {
@@ -96,14 +97,17 @@ public:
     void jobFinished(JobResult result) override;
 
 private:
-    enum class Running { None, TuneRead, Choosing, Upload };
+    enum class Running { None, Opening, TuneRead, Choosing, Upload };
 
     // False, with a beep, while a transfer runs; otherwise monitoring or recording has ended.
     [[nodiscard]] bool beginTransfer();
+    void tuneOnPort(PortResult port, float known);
     void tuneRead(JobResult result);
     void notCalibrated();
+    void downloadOnPort(PortResult port, DownloadFrom from);
     void downloadRead(JobResult result, DownloadFrom from);
     void saveDownload(DownloadFrom from);
+    void uploadOnPort(PortResult port);
     void uploadChosen(const std::optional<std::filesystem::path>& chosen);
     [[nodiscard]] bool loadUploadFile(const std::filesystem::path& path);
     void uploadFinished(JobResult result);

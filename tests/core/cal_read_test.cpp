@@ -80,19 +80,20 @@ TEST(CalRead, MissingOrShortRepliesFail)
     }
 }
 
-// The checks before the read, through the link: no port, old firmware, a closed port.
+// The checks before the read, through the link: no port, old firmware, a closed port. The port,
+// closed a moment ago, is searched for over the ticks first; the checks follow once it is open.
 TEST(CalRead, OldFirmwareOrNoPort)
 {
     struct Case {
         const char* name;
         std::array<std::uint8_t, 3> identify;
         bool portOpens;
-        std::optional<JobResult> result; // empty: still running after the start
+        JobResult result;
         bool messageShown;
         bool noLoggerTones;
     };
     const Case cases[] = {
-        {"logger 4.6, port closed", {4, 6, 'G'}, true, std::nullopt, false, false},
+        {"logger 4.6, port closed", {4, 6, 'G'}, true, JobResult::Done, false, false},
         {"logger 4.5", {4, 5, 'G'}, true, JobResult::Failed, true, false},
         {"no port", {4, 6, 'G'}, false, JobResult::Failed, false, true},
     };
@@ -110,24 +111,23 @@ TEST(CalRead, OldFirmwareOrNoPort)
         std::array<std::uint8_t, kCalReadSize> into{};
         std::optional<JobResult> result;
         ASSERT_TRUE(read.start(into, [&result](JobResult ended) { result = ended; }));
-        EXPECT_EQ(result, c.result);
+        EXPECT_FALSE(result.has_value()) << "the settle after the close comes first";
+        EXPECT_FALSE(read.start(into, [](JobResult) {})) << "one read at a time";
+        for (int i = 0; i < 100 && !result; ++i)
+            rig.tick();
+        EXPECT_EQ(result, std::optional<JobResult>(c.result));
         EXPECT_EQ(rig.shell.messages.size(), c.messageShown ? 1u : 0u);
         const std::pair<std::string, std::string> mismatch{
             "Version  mismatch.  Please reflash the Tallyhawk", "Error"};
-        if (c.messageShown) {
+        if (c.messageShown && !rig.shell.messages.empty()) {
             EXPECT_EQ(rig.shell.messages[0], mismatch);
         }
         using Tones = std::vector<std::pair<int, int>>;
         const Tones tones = c.noLoggerTones ? Tones{{1000, 100}, {400, 100}} : Tones{};
         EXPECT_EQ(rig.shell.tones, tones);
-        if (result)
-            continue;
-        EXPECT_FALSE(read.start(into, [](JobResult) {})) << "one read at a time";
-        for (int i = 0; i < 100 && !result; ++i)
-            rig.tick();
-        EXPECT_EQ(result, std::optional<JobResult>(JobResult::Done))
-            << "a closed port is opened first";
-        EXPECT_TRUE(std::equal(rig.logger.image.begin(), rig.logger.image.end(), into.begin()));
+        if (c.result == JobResult::Done) {
+            EXPECT_TRUE(std::equal(rig.logger.image.begin(), rig.logger.image.end(), into.begin()));
+        }
     }
 }
 

@@ -92,40 +92,32 @@ TEST_F(CommandTest, ClearCodesWaitsItsTurnOrBeepsWhileAJobRuns)
     EXPECT_EQ(pump.pumps, 0);
 }
 
-// Esc and F8 pressed at once while the connect waits for a reply, at every point of the waits:
-// F8 finds the port held and is refused, so no reply of a port search can pass for the serial.
-TEST_F(CommandTest, EscThenF8DuringTheConnectWaitsKeepTheLoggersSerial)
+// Esc and F8 pressed at once at every tick of the connect. The connect's waits for its replies
+// hold the window's events, so the keys come between two ticks, never inside a wait, and no
+// reply of a port search can pass for the serial.
+TEST_F(CommandTest, EscThenF8DuringTheConnectKeepTheLoggersSerial)
 {
     const std::uint16_t serial = SimOptions{}.serialNumber;
-    bool serialWaitTried = false;
-    int at = 0;
-    for (;; ++at) {
-        SCOPED_TRACE(at);
+    pump.onPump = [] { ADD_FAILURE() << "events handled inside the tick"; };
+    const auto monitorAgain = [this] {
         press(Key::Escape);
         press(Key::F8);
+        for (int i = 0; i < 5 && core.session.mode() != OperatingMode::Monitoring; ++i)
+            tick(1); // the port search: the settle after the Esc, the probe
         ASSERT_EQ(core.session.mode(), OperatingMode::Monitoring);
-        const int serialReads = port.logger().counters().commands[2];
-        int pumps = 0;
-        pump.onPump = [&] {
-            if (pumps++ != at)
-                return;
-            serialWaitTried |= port.logger().counters().commands[2] > serialReads;
-            press(Key::Escape);
-            press(Key::F8);
-        };
+    };
+    for (int at = 0; at < 6; ++at) {
+        SCOPED_TRACE(at);
+        monitorAgain();
+        tick(at);
+        monitorAgain();
         tick(4);
-        pump.onPump = nullptr;
         const LinkState& link = core.link.state();
         EXPECT_TRUE(link.loggerSerial == 0 || link.loggerSerial == serial) << link.loggerSerial;
         EXPECT_EQ(link.titleText.find("1030"), std::string::npos) << link.titleText;
-        if (pumps <= at)
-            break; // the connect ended before this point: every point was tried
-        EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "Esc acted, F8 was refused";
-        if (HasFailure())
-            break;
     }
-    EXPECT_TRUE(serialWaitTried) << "the serial wait lies among the points tried";
     EXPECT_EQ(core.link.state().loggerSerial, serial);
+    EXPECT_EQ(pump.pumps, 0);
 }
 
 TEST_F(CommandTest, SpaceTwiceWithinTheHoldRecordsOnce)

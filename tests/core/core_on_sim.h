@@ -47,6 +47,15 @@ protected:
         }
     }
 
+    // The Monitor command and the ticks its port search takes (the settle after a Review, the
+    // probe): monitoring from the next tick on.
+    void startMonitoring()
+    {
+        core.session.MonitorCommand();
+        for (int i = 0; i < 10 && core.session.mode() != OperatingMode::Monitoring; ++i)
+            tick(1);
+    }
+
     std::filesystem::path iniPath;
     VirtualClock clock;
     FakePump pump;

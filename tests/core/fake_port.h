@@ -18,6 +18,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -376,6 +378,18 @@ public:
 private:
     void note(const char* name) { calls.emplace_back(name); }
 };
+
+// Opens the link's port as the Monitor command does: a closed port is searched for over the
+// ticks, tick() being one of the rig's (at most limit of them). Busy when the search had not
+// ended by then. The link must be in Review (a search is refused while polling).
+template <class Tick> PortResult OpenPortByTicks(Link& link, Tick tick, int limit = 40)
+{
+    const auto result = std::make_shared<std::optional<PortResult>>();
+    link.OpenPortThen([result](PortResult port) { *result = port; });
+    for (int i = 0; i < limit && !result->has_value(); ++i)
+        tick();
+    return result->value_or(PortResult::Busy);
+}
 
 // A Link over a FakePort whose device is a ScriptedLogger, monitoring from the first tick.
 // The Review hook behaves as the real command does: mode Review, link reset.

@@ -201,7 +201,7 @@ TEST(LinkConnect, ReviewDuringTheCalibrationReadLeavesTheLinkReset)
     // The next Monitor starts afresh and reads the calibration whole.
     rig.settings.comm.autoPort = false;
     rig.settings.comm.port = 2; // the rig's logger is on port 3
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }), PortResult::Open);
     rig.hooks.currentMode = OperatingMode::Monitoring;
     rig.tick(40);
     EXPECT_EQ(rig.hooks.adoptions, 1);

@@ -151,5 +151,23 @@ TEST(LinkDirect, TheFlashersPortSearchIsAJobWithoutPumping)
     }
 }
 
+// Two wishes for the port while it is searched for: the second is refused at once and never
+// takes the first one's place, which hears its own outcome once the search ends.
+TEST(LinkDirect, ASecondWishDuringTheSearchIsBusyAndTheFirstHearsItsOwn)
+{
+    DirectRig rig;
+    std::vector<std::pair<int, PortResult>> heard;
+    rig.link.OpenPortThen([&heard](PortResult port) { heard.emplace_back(1, port); });
+    rig.link.OpenPortThen([&heard](PortResult port) { heard.emplace_back(2, port); });
+    using Heard = std::vector<std::pair<int, PortResult>>;
+    EXPECT_EQ(heard, (Heard{{2, PortResult::Busy}}));
+    rig.tickUntilFree();
+    EXPECT_EQ(heard, (Heard{{2, PortResult::Busy}, {1, PortResult::Open}}));
+    EXPECT_TRUE(rig.port.isOpen());
+    rig.link.OpenPortThen([&heard](PortResult port) { heard.emplace_back(3, port); });
+    EXPECT_EQ(heard.back(), std::make_pair(3, PortResult::Open)) << "open already: at once";
+    EXPECT_EQ(rig.pump.pumps, 0);
+}
+
 } // namespace
 } // namespace th::linktest

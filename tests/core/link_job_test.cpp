@@ -109,7 +109,7 @@ TEST(LinkJob, ReviewCancelsAndTheNextTickPollsNormally)
     EXPECT_FALSE(rig.link.jobRunning());
     EXPECT_FALSE(rig.port.isOpen());
 
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }), PortResult::Open);
     rig.hooks.currentMode = OperatingMode::Monitoring;
     for (int i = 0; i < 40; ++i)
         rig.tick();
@@ -128,7 +128,8 @@ TEST(LinkJob, AChunkThatStopsComingFails)
         },
         memory, kLeadMs);
     JobLog log;
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open); // the job starts at once
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }),
+        PortResult::Open); // the job starts at once
     ASSERT_EQ(rig.link.StartJob(job, log), PortResult::Open);
     const std::uint32_t start = rig.clock.nowMs();
     for (int i = 0; i < 100 && log.results.empty(); ++i)

@@ -399,17 +399,26 @@ TEST(LinkPoll, FrameRequestCarriesSettingsAndOptionBits)
     EXPECT_EQ(request[9], 0xA2);
 }
 
-TEST(LinkPoll, NestedTickIsSkipped)
+// The tick's waits for a reply (the connect's block and serial number, a queued command's reply,
+// a block write's acknowledgement) hold the window's events: no tick, key or edit can come in
+// the middle of an exchange.
+TEST(LinkPoll, NoEventIsHandledInsideTheTick)
 {
     LinkRig rig({4, 6, 'G'});
+    rig.port.replyLatencyMs = 3; // every reply is waited for
     int nested = 0;
     rig.pump.onPump = [&] {
         ++nested;
         rig.link.PollLogger();
     };
-    rig.tick(6);
-    EXPECT_GT(nested, 0);
-    EXPECT_EQ(std::count(rig.hooks.calls.begin(), rig.hooks.calls.end(), "autoRecordHold"), 6);
+    Connect(rig);
+    CommandBuffer& buffer = rig.link.commandBuffer();
+    std::array<std::uint8_t, 1> echo{};
+    (void)rig.link.SendCommand(buffer.data(), BuildCommand(buffer, 6, 3, 0x41), echo, 1);
+    rig.tick(3);
+    EXPECT_EQ(rig.hooks.deliveries, 1) << "the queued command was served";
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(rig.pump.pumps, 0);
     ExpectExactFrames(rig);
 }
 

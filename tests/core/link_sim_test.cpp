@@ -34,6 +34,14 @@ struct SimRig {
             clock.advance(55);
         }
     }
+    // The port opened as the Monitor command opens it, then monitoring.
+    PortResult open()
+    {
+        hooks.currentMode = OperatingMode::Review;
+        const PortResult port = linktest::OpenPortByTicks(link, [this] { tick(1); });
+        hooks.currentMode = OperatingMode::Monitoring;
+        return port;
+    }
     const SimCounters& counters() { return port.logger().counters(); }
     // Every handed-off frame carries the logger's running counter in byte 4.
     void expectConsecutiveFrames()
@@ -70,7 +78,7 @@ TEST(LinkSim, ConnectsToEveryFirmwareGeneration)
         SCOPED_TRACE(
             std::to_string(c.options.versionMajor) + "." + std::to_string(c.options.versionMinor));
         SimRig rig(c.options);
-        ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+        ASSERT_EQ(rig.open(), PortResult::Open);
         rig.tick(60); // a 4.6 logger's calibration read spans about 20 ticks
         const SimCounters& n = rig.counters();
         EXPECT_EQ(n.identifyRequests, 2) << "the port search's probe and the connection's";
@@ -100,7 +108,7 @@ TEST(LinkSim, ConnectsToEveryFirmwareGeneration)
 TEST(LinkSim, ClearingCodesWhileMonitoringKeepsFramesWhole)
 {
     SimRig rig(Version(4, 5, 'G'));
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(rig.open(), PortResult::Open);
     rig.tick(8);
     ASSERT_FALSE(rig.hooks.frames.empty());
     const int shortTicks = rig.hooks.gaugeOnly;
@@ -118,7 +126,7 @@ TEST(LinkSim, SilentLoggerEndsInReview)
     SimOptions options = Version(4, 5, 'G');
     options.silentAfterFrames = 10;
     SimRig rig(options);
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(rig.open(), PortResult::Open);
     rig.tick(130);
     EXPECT_EQ(rig.hooks.reviews, 1);
     EXPECT_EQ(rig.hooks.frames.size(), 10u);
@@ -137,7 +145,7 @@ TEST(LinkSim, StrayBytesAheadOfAFrameDoNotShiftIt)
         options.surplusBytes = ahead ? 0 : 3;
         SimRig rig(options);
         rig.clock.advance(120000); // a logger that has run a while, as in a car
-        ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+        ASSERT_EQ(rig.open(), PortResult::Open);
         rig.tick(300);
         ASSERT_GT(rig.hooks.frames.size(), 200u);
         for (std::size_t k = 1; k < rig.hooks.frames.size(); ++k) {

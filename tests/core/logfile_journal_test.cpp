@@ -49,7 +49,7 @@ protected:
 
     void startRecording()
     {
-        core.session.MonitorCommand();
+        startMonitoring();
         tick(20);
         core.session.RecordCommand();
     }
@@ -97,7 +97,7 @@ TEST_F(JournalTest, TheJournalGoesWhenTheLogIsSavedLeftOrReplaced)
     tick(10);
     core.session.ReviewCommand();
     ASSERT_TRUE(fs::exists(core.journal.Path()));
-    core.session.MonitorCommand(); // the unsaved log is left for monitoring
+    startMonitoring(); // the unsaved log is left for monitoring
     EXPECT_FALSE(fs::exists(core.journal.Path()));
 
     core.session.RecordCommand();

@@ -167,7 +167,8 @@ TEST(OnboardLogs, DownloadsInPacedChunksAndWritesOneFilePerLog)
 TEST(OnboardLogs, CalibrationBlockFollowsTheHeaderWhenTheTuneButtonIsShown)
 {
     LogsRig rig({3});
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open); // the Monitor command
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }),
+        PortResult::Open); // the Monitor command
     rig.hooks.currentMode = OperatingMode::Monitoring;
     for (int i = 0; i < 200 && !rig.link.state().connected; ++i)
         rig.tick();
@@ -240,7 +241,7 @@ TEST(OnboardLogs, ReviewCancelsTheDownloadAndPollingGoesOn)
     EXPECT_TRUE(rig.shell.messages.empty()) << "the user ended it";
     EXPECT_FALSE(rig.view.visible);
 
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }), PortResult::Open);
     rig.hooks.currentMode = OperatingMode::Monitoring;
     for (int i = 0; i < 40; ++i)
         rig.tick();
@@ -251,7 +252,8 @@ TEST(OnboardLogs, ReviewCancelsTheDownloadAndPollingGoesOn)
 TEST(OnboardLogs, ResetErasesForAboutSevenSecondsThenReadsTheDirectoryAgain)
 {
     LogsRig rig;
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open); // the jobs start at once
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }),
+        PortResult::Open); // the jobs start at once
     rig.logs.btnResetLogsClick();
     const std::uint32_t start = rig.clock.nowMs();
     rig.runOut();
@@ -293,7 +295,8 @@ TEST(OnboardLogs, ADirectoryThatDoesNotComeReadsAsCouldNotRead)
     for (const When when : {When::Label10, When::BeforeReset, When::AfterReset, When::Download}) {
         SCOPED_TRACE(static_cast<int>(when));
         LogsRig rig;
-        ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open); // a logger that then goes quiet
+        ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }),
+            PortResult::Open); // a logger that then goes quiet
         if (when != When::AfterReset)
             rig.logger.faults().slowReplyMs = 2000;
         if (when == When::Label10)

@@ -129,7 +129,7 @@ TEST(PortDoctor, F8WithoutALoggerNamesTheCauseInPanel3ForAFewSeconds)
     ConsoleCore core({port, clock, shell, sound, view}, "no_logger_cause.INI");
     FakeSystem system;
     system.open = {OpenOutcome::PermissionDenied, "Permission denied"};
-    core.link.setPortInspector(&system);
+    core.portCheck.setPortInspector(&system);
     constexpr int kReviewPanel = static_cast<int>(StatusPanel::ReviewPosition);
 
     core.session.MonitorCommand();
@@ -137,7 +137,7 @@ TEST(PortDoctor, F8WithoutALoggerNamesTheCauseInPanel3ForAFewSeconds)
     EXPECT_EQ(shell.panels[kReviewPanel], "no permission on /dev/ttyUSB0");
     EXPECT_EQ(system.opened, Paths{}) << "judged by its permissions, not opened";
     EXPECT_EQ(system.accessed, Paths{"/dev/ttyUSB0"});
-    for (std::uint32_t ms = 0; ms + 55 < Link::kNoLoggerCauseMs; ms += 55) {
+    for (std::uint32_t ms = 0; ms + 55 < PortCheck::kNoLoggerCauseMs; ms += 55) {
         core.link.PollLogger();
         clock.advance(55);
     }
@@ -208,9 +208,13 @@ TEST(PortDoctor, F8WithoutALoggerOpensNoDeviceBesidesTheSearch)
     ConsoleCore core({port, clock, shell, sound, view}, "no_logger_opens_nothing.INI");
     FakeSystem system;
     system.open = {OpenOutcome::Opened, ""};
-    core.link.setPortInspector(&system);
+    core.portCheck.setPortInspector(&system);
 
     core.session.MonitorCommand(); // the FTDI adapter opens but nothing answers
+    for (int i = 0; i < 20 && core.link.jobRunning(); ++i) {
+        core.link.PollLogger(); // the probe's wait
+        clock.advance(55);
+    }
     EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1000, 100}, {400, 100}}));
     EXPECT_EQ(system.opened, Paths{});
     // The search left its candidate open: that one is not looked at again, the other not at all.

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace th {
 namespace {
@@ -32,6 +34,8 @@ using SessionTest = linktest::CoreOnSim<CountingView>;
 TEST_F(SessionTest, MonitorDecodesFramesUntilReview)
 {
     core.session.MonitorCommand();
+    for (int i = 0; i < 5 && core.session.mode() != OperatingMode::Monitoring; ++i)
+        tick(1); // the port search's probe
     ASSERT_EQ(core.session.mode(), OperatingMode::Monitoring);
     tick(60);
     EXPECT_GT(view.frames, 40);
@@ -61,6 +65,63 @@ TEST_F(SessionTest, MonitorWithoutALoggerSoundsTheNoLoggerSignal)
     EXPECT_EQ(shell.tones, signal);
 }
 
+// F8 a moment after Esc: the settle and the probe are ticks, not a wait that handles events;
+// an Esc during the search leaves everything as it was.
+TEST_F(SessionTest, MonitorSearchesForThePortOverTheTicksWithoutPumping)
+{
+    core.session.MonitorCommand();
+    tick(40);
+    core.session.ReviewCommand();
+    pump.onPump = [] { ADD_FAILURE() << "events handled inside an exchange"; };
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc during the search" : "found");
+        const std::uint32_t asked = clock.nowMs();
+        core.session.MonitorCommand();
+        EXPECT_EQ(clock.nowMs(), asked) << "the command returns at once";
+        EXPECT_EQ(core.session.mode(), OperatingMode::Review) << "not before the port is found";
+        tick(1);
+        if (escape) {
+            core.session.ReviewCommand();
+            tick(10);
+            EXPECT_EQ(core.session.mode(), OperatingMode::Review);
+            EXPECT_FALSE(port.isOpen());
+            EXPECT_FALSE(core.link.jobRunning());
+            continue;
+        }
+        for (int i = 0; i < 5 && core.session.mode() != OperatingMode::Monitoring; ++i)
+            tick(1);
+        EXPECT_EQ(core.session.mode(), OperatingMode::Monitoring);
+        const int frames = view.frames;
+        tick(40);
+        EXPECT_GT(view.frames, frames + 20);
+    }
+    EXPECT_EQ(shell.beeps, 0);
+    EXPECT_TRUE(shell.tones.empty());
+    EXPECT_EQ(pump.pumps, 0);
+}
+
+// The frame on display is the session's: the last frame received while monitoring, a stored
+// record loaded over its first bytes in review. The link's receive buffer is left to the link.
+TEST_F(SessionTest, TheFrameOnDisplayIsTheSessionsOwn)
+{
+    startMonitoring();
+    tick(20);
+    core.session.RecordCommand();
+    tick(10);
+    core.session.ReviewCommand();
+    const auto& received = core.link.state().receiveBuffer;
+    const std::vector<std::uint8_t> last(received.begin(), received.end());
+    const std::uint8_t* shown = core.session.frameOnDisplay();
+    EXPECT_TRUE(std::equal(shown + 1, shown + 180, last.begin() + 1)) << "the last frame";
+    core.session.LoadReviewFrame(2);
+    const auto record = core.store.Record(2);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), shown));
+    EXPECT_TRUE(std::equal(shown + record.size(), shown + 180, last.begin() + record.size()))
+        << "the rest of the last frame stays";
+    EXPECT_TRUE(std::equal(received.begin(), received.end(), last.begin()))
+        << "review leaves the link's buffer alone";
+}
+
 TEST_F(SessionTest, AConnectionStartTakesTheStoredSettingsAgain)
 {
     {
@@ -68,7 +129,7 @@ TEST_F(SessionTest, AConnectionStartTakesTheStoredSettingsAgain)
         ini << "[Triggers]\nTPS=2.5\n";
     }
     core.settings.triggers.tps = 4.0f; // typed, never written
-    core.session.MonitorCommand();
+    startMonitoring();
     tick(1);
     EXPECT_FLOAT_EQ(core.settings.triggers.tps, 2.5f);
     tick(30); // identify, the calibration read, the first frame request

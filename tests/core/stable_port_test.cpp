@@ -118,7 +118,12 @@ TEST(StablePort, TheBoxAndTheSearchKeepTheChosenDevice)
     rig.plugIn(2);
     comm.autoPort = true;
     core.link.closePort();
-    EXPECT_EQ(core.link.EnsurePortOpen(), PortResult::Open);
+    EXPECT_EQ(linktest::OpenPortByTicks(core.link,
+                  [&] {
+                      core.link.PollLogger();
+                      rig.clock.advance(55);
+                  }),
+        PortResult::Open);
     EXPECT_EQ(comm.port, 1);
     EXPECT_EQ(comm.portStablePath, kLoggerId);
 

@@ -32,7 +32,7 @@ protected:
     // Monitoring with the calibration read at connect, the first frames shown.
     void monitor()
     {
-        core.session.MonitorCommand();
+        startMonitoring();
         tick(40);
         ASSERT_TRUE(core.calibration.calLoaded);
         ASSERT_GT(view.frames, 20);
@@ -164,7 +164,7 @@ TEST_F(TuneLiveTest, BlockWritesLeftWhenPollingStopsAreShownUnconfirmedAndNeverS
         << "the change stays in the window";
 
     // The Tune button leaves the port open in Review; an adjust there has no polling to send it.
-    ASSERT_EQ(core.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(linktest::OpenPortByTicks(core.link, [this] { tick(1); }), PortResult::Open);
     answers.clear();
     ASSERT_TRUE(editor.blockAdjust({5, 2, 5, 2}, true));
     EXPECT_EQ(answers.size(), 1u) << "reported at once";
@@ -188,7 +188,7 @@ TEST_F(TuneLiveTest, TwoEditsWithinOneExchangeEachGetTheirOwnOutcome)
 {
     monitor();
     core.session.ReviewCommand();
-    ASSERT_EQ(core.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(linktest::OpenPortByTicks(core.link, [this] { tick(1); }), PortResult::Open);
     const int pumps = pump.pumps;
     EXPECT_EQ(writes.writeImageByte(100, 7), WriteOutcome::Queued);
     EXPECT_EQ(writes.writeImageByte(101, 9), WriteOutcome::Queued);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ struct TransferRig final : TuneTransferView, CalFileChooser, TransferConsole {
     }
     void monitor(int ticks)
     {
-        ASSERT_EQ(link.EnsurePortOpen(), PortResult::Open);
+        ASSERT_EQ(linktest::OpenPortByTicks(link, [this] { tick(); }), PortResult::Open);
         hooks.currentMode = OperatingMode::Monitoring;
         tick(ticks);
     }
@@ -216,7 +217,7 @@ TEST(TuneTransfers, DownloadWithNoPortReadsNothingAndHoldsTheBlock)
 TEST(TuneTransfers, DownloadFromThePageSelectionWritesTempCalFile)
 {
     TransferRig rig;
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }), PortResult::Open);
     rig.link.takeVersion(4, 6);
     const fs::path cwd = fs::current_path();
     fs::current_path(rig.dir);
@@ -244,7 +245,7 @@ TEST(TuneTransfers, DownloadFromThePageSelectionWritesTempCalFile)
 TEST(TuneTransfers, DownloadFromTheButtonSavesWhereTheUserChooses)
 {
     TransferRig rig;
-    ASSERT_EQ(rig.link.EnsurePortOpen(), PortResult::Open);
+    ASSERT_EQ(linktest::OpenPortByTicks(rig.link, [&rig] { rig.tick(); }), PortResult::Open);
     rig.link.takeVersion(4, 6);
     rig.answer = rig.dir / "mine.bin";
     rig.transfers.btnDownloadCalClick();
@@ -272,7 +273,7 @@ TEST(TuneTransfers, UploadOfAShortFileSendsNothing)
     rig.answer = rig.dir / "short.bin";
     rig.calibration.calLoaded = true;
     rig.transfers.btnUploadCalClick();
-    EXPECT_FALSE(rig.transfers.running());
+    rig.finish(); // the port search, then the file
     EXPECT_EQ(rig.shell.messages, (Messages{{"Could not open file", "File Error"}}));
     EXPECT_FALSE(rig.calibration.calLoaded);
     EXPECT_EQ(rig.commands(10) + rig.commands(8), 0);
@@ -458,6 +459,100 @@ TEST(TuneTransfers, AnUploadThatDidNotEndMarksWhatDidNotReadBackEqual)
         EXPECT_LT(
             marks.image.count(), static_cast<std::size_t>(kCalImageSize) + (cancelled ? 0 : 1));
         EXPECT_EQ(marks.params.count(), static_cast<std::size_t>(kParamBlockSize));
+    }
+}
+
+// Every transfer that needs the port, asked for a moment after a Review closed it, searches for
+// it over the ticks (the settle and the probe) and never handles an event inside an exchange:
+// the logger found, the transfer goes on; no logger, the usual no-logger result; a Review
+// during the search, nothing more happens.
+TEST(TuneTransfers, AClosedPortIsSearchedForOverTheTicksWithoutPumping)
+{
+    enum class Start { TuneButton, Download, Upload, CalibrationRead };
+    enum class End { Found, NoLogger, Review };
+    struct Case {
+        Start start;
+        End end;
+        int imageReads;
+        int fileDialogs;
+        bool noLoggerSignal;
+        int beeps;
+    };
+    const Case cases[] = {
+        {Start::TuneButton, End::Found, 1, 0, false, 0},
+        {Start::TuneButton, End::NoLogger, 0, 0, true, 0},
+        {Start::TuneButton, End::Review, 0, 0, false, 0},
+        {Start::Download, End::Found, 1, 1, false, 0},
+        {Start::Download, End::NoLogger, 0, 0, false, 0}, // nothing said, as with no port
+        {Start::Download, End::Review, 0, 0, false, 0},
+        {Start::Upload, End::Found, 0, 1, false, 0},
+        {Start::Upload, End::NoLogger, 0, 0, false, 1},
+        {Start::Upload, End::Review, 0, 0, false, 0},
+        {Start::CalibrationRead, End::Found, 1, 0, false, 0},
+        {Start::CalibrationRead, End::NoLogger, 0, 0, true, 0},
+        {Start::CalibrationRead, End::Review, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+            << "start " << static_cast<int>(c.start) << ", end " << static_cast<int>(c.end));
+        TransferRig rig;
+        rig.monitor(20); // the logger identified, its calibration read at connect
+        rig.hooks.onReview();
+        rig.calibration.calLoaded = false;
+        rig.shell.beeps = 0;
+        rig.shell.tones.clear();
+        rig.shell.messages.clear();
+        rig.viewCalls.clear();
+        rig.port.setOpenFails(c.end == End::NoLogger);
+        rig.pump.onPump = [] { ADD_FAILURE() << "events handled inside an exchange"; };
+        const int imageReads = rig.commands(11);
+        LoggerCalibrationRead read(rig.link, rig.shell);
+        std::array<std::uint8_t, kCalReadSize> block{};
+        std::vector<JobResult> readEnds;
+        const std::uint32_t asked = rig.clock.nowMs();
+        switch (c.start) {
+        case Start::TuneButton:
+            rig.transfers.btnTuneClick();
+            break;
+        case Start::Download:
+            rig.transfers.btnDownloadCalClick();
+            break;
+        case Start::Upload:
+            rig.transfers.btnUploadCalClick();
+            break;
+        case Start::CalibrationRead:
+            ASSERT_TRUE(read.start(block, [&readEnds](JobResult r) { readEnds.push_back(r); }));
+            break;
+        }
+        EXPECT_EQ(rig.clock.nowMs(), asked) << "the call returns at once";
+        EXPECT_FALSE(rig.port.isOpen()) << "the settle after the close comes first";
+        EXPECT_TRUE(rig.transfers.running() || read.running());
+        rig.tick();
+        if (c.end == End::Review)
+            rig.hooks.onReview();
+        rig.finish();
+        for (int i = 0; i < 200 && read.running(); ++i)
+            rig.tick();
+        EXPECT_FALSE(read.running());
+        EXPECT_FALSE(rig.link.jobRunning());
+        EXPECT_FALSE(rig.link.portBusy());
+        EXPECT_EQ(rig.commands(11) - imageReads, c.imageReads);
+        EXPECT_EQ(static_cast<int>(rig.requests.size()), c.fileDialogs);
+        EXPECT_EQ(!rig.shell.tones.empty(), c.noLoggerSignal);
+        EXPECT_EQ(rig.shell.beeps, c.beeps);
+        EXPECT_TRUE(rig.shell.messages.empty());
+        EXPECT_EQ(rig.pump.pumps, 0);
+        if (c.start == Start::CalibrationRead) {
+            const JobResult expected = c.end == End::Found ? JobResult::Done
+                : c.end == End::NoLogger                   ? JobResult::Failed
+                                                           : JobResult::Cancelled;
+            EXPECT_EQ(readEnds, std::vector<JobResult>{expected});
+        }
+        if (c.end == End::Review) {
+            EXPECT_FALSE(rig.port.isOpen());
+            EXPECT_EQ(std::count(rig.viewCalls.begin(), rig.viewCalls.end(), "show"), 0)
+                << "nothing shown after the Review";
+        }
     }
 }
 

@@ -83,10 +83,17 @@ protected:
             clock.advance(kTickMs);
         }
     }
+    // The Monitor command and the ticks its port search takes.
+    void startMonitoring()
+    {
+        core.session.MonitorCommand();
+        for (int k = 0; k < 10 && core.session.mode() != OperatingMode::Monitoring; ++k)
+            tick(1);
+    }
     // One pass of the covering drive recorded; the records in the store.
     void recordPass()
     {
-        core.session.MonitorCommand();
+        startMonitoring();
         tick(20);
         core.session.RecordCommand();
         tick(static_cast<int>(CoveringDrive::kLoopMs / kTickMs));
@@ -150,7 +157,7 @@ TEST_F(VeClosedLoopTest, OneCorrectionTakesThreeQuartersOfTheErrorAway)
         ASSERT_EQ(toolCal[k], first.cells[k].newByte) << "cell " << k;
 
     // Applied through the grid writes while monitoring, row by row between frames.
-    core.session.MonitorCommand();
+    startMonitoring();
     tick(20);
     const GridEdit edit = VeProposalEdit(first, image(), CalGrid::map(0).whole());
     ASSERT_GT(gridWrites.apply(edit), 0);

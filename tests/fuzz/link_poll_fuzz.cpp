@@ -159,7 +159,7 @@ struct Rig : LinkRig {
             link.ResetForReview();
             if (script.next() % 2 == 0) {
                 hooks.currentMode = OperatingMode::Monitoring;
-                (void)link.EnsurePortOpen();
+                link.OpenPortThen([](PortResult) {});
             }
             break;
         default: // the logger's behaviour

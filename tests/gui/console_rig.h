@@ -46,6 +46,14 @@ struct ConsoleRig {
             clock.advance(55);
         }
     }
+    // The Monitor command and the ticks its port search takes (the settle after a Review, the
+    // probe): monitoring from the next tick on.
+    void startMonitoring()
+    {
+        core->session.MonitorCommand();
+        for (int i = 0; i < 10 && core->session.mode() != OperatingMode::Monitoring; ++i)
+            tick();
+    }
 };
 
 // Saves a picture for a person to look at when TALLYHAWK_SCREENSHOT_DIR names a folder.

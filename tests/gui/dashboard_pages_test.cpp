@@ -96,7 +96,7 @@ private slots:
     void liveChartsFollowTheRingWhileMonitoring()
     {
         Rig rig;
-        rig.core->session.MonitorCommand();
+        rig.startMonitoring();
         rig.tick(40);
         rig.core->session.IdleUpdate();
         const int frames = rig.core->link.state().ringFill;
@@ -119,7 +119,7 @@ private slots:
         QFETCH(int, page);
         Rig rig;
         rig.controller.showPage(page);
-        rig.core->session.MonitorCommand();
+        rig.startMonitoring();
         QList<QWidget*> parts;
         for (int n = 1; n <= th::kGaugeCount; ++n)
             parts.append(rig.controller.gaugePage()->gauge(n));

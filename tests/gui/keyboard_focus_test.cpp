@@ -175,6 +175,8 @@ private slots:
         rig.tick(12);
         QVERIFY(TabTo(rig.window, rig.window.monitorButton()));
         QTest::keyClick(rig.window.monitorButton(), Qt::Key_Space);
+        for (int i = 0; i < 10 && rig.core->recorder.Mode() != OperatingMode::Monitoring; ++i)
+            rig.tick(); // the port search: the settle after the Esc, the probe
         QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Monitoring);
         rig.tick(12); // past the Space key's hold
 
@@ -189,6 +191,8 @@ private slots:
 
         rig.window.reviewButton()->clearFocus();
         QTest::mouseClick(rig.window.monitorButton(), Qt::LeftButton);
+        for (int i = 0; i < 10 && rig.core->recorder.Mode() != OperatingMode::Monitoring; ++i)
+            rig.tick();
         QCOMPARE(rig.core->recorder.Mode(), OperatingMode::Monitoring);
         QVERIFY(!rig.window.monitorButton()->hasFocus());
     }

@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(console.core().session.mode(), th::OperatingMode::Review);
 
         QTest::keyClick(&console.window(), Qt::Key_F8);
-        // With the box gone F8 acts.
-        QCOMPARE(console.core().session.mode(), th::OperatingMode::Monitoring);
+        // With the box gone F8 acts, once its port search has found the logger.
+        QTRY_COMPARE(console.core().session.mode(), th::OperatingMode::Monitoring);
         QVERIFY(console.window().close());
     }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -113,7 +114,10 @@ private slots:
         th::CalibrationState calibration;
         th::Link link(port, clock, shell, settings, hooks, calibration);
         hooks.link = &link;
-        QVERIFY(link.EnsurePortOpen() == th::PortResult::Open);
+        // The port by its number: opened at once.
+        std::optional<th::PortResult> opened;
+        link.OpenPortThen([&opened](th::PortResult port) { opened = port; });
+        QVERIFY(opened == th::PortResult::Open);
 
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);

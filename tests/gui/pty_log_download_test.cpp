@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -162,7 +163,10 @@ private:
         QObject::connect(&tick, &QTimer::timeout, [&link] { link.PollLogger(); });
         tick.start(th::SetFrameRate(18));
         if (connectFirst) {
-            QVERIFY(link.EnsurePortOpen() == th::PortResult::Open);
+            // The port by its number: opened at once.
+            std::optional<th::PortResult> opened;
+            link.OpenPortThen([&opened](th::PortResult port) { opened = port; });
+            QVERIFY(opened == th::PortResult::Open);
             QTRY_COMPARE_WITH_TIMEOUT(hooks.mode(), th::OperatingMode::Review, 60000);
             QCOMPARE(link.state().loggerSerial, 40000);
         } else {

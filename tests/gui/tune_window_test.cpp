@@ -23,6 +23,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace th::guitest {
 namespace {
@@ -266,7 +268,11 @@ private slots:
         rig.core->session.ReviewCommand();
         rig.core->calibration.calLoaded = false;
         rig.core->calibration.calBlock.fill(0);
-        QCOMPARE(rig.core->link.EnsurePortOpen(), PortResult::Open);
+        const auto opened = std::make_shared<std::optional<PortResult>>();
+        rig.core->link.OpenPortThen([opened](PortResult port) { *opened = port; });
+        for (int i = 0; i < 40 && !*opened; ++i)
+            rig.tick(1); // the port search
+        QVERIFY(*opened == PortResult::Open);
         rig.tuneWindow.show();
         const auto& counters = rig.port.logger().counters();
         const int imageReads = counters.commands[11];

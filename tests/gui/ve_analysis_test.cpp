@@ -69,6 +69,13 @@ struct VeRig {
             clock.advance(55);
         }
     }
+    // The Monitor command and the ticks its port search takes.
+    void startMonitoring()
+    {
+        core->session.MonitorCommand();
+        for (int i = 0; i < 10 && core->session.mode() != OperatingMode::Monitoring; ++i)
+            tick();
+    }
     [[nodiscard]] std::span<const std::uint8_t> records() const
     {
         return std::span<const std::uint8_t>(core->store.Bytes())
@@ -86,7 +93,7 @@ private slots:
     void theProposalIsDrawnOverVeAndTheSelectionAppliedAndUndone()
     {
         VeRig rig;
-        rig.core->session.MonitorCommand();
+        rig.startMonitoring();
         rig.tick(40);
         QVERIFY(rig.core->calibration.calLoaded);
         // 35 to 95 kPa of the covering drive: from below the band into it.
@@ -123,7 +130,7 @@ private slots:
         std::array<std::uint8_t, 289> before{};
         for (std::size_t k = 0; k < before.size(); ++k)
             before[k] = rig.simByte(k);
-        rig.core->session.MonitorCommand();
+        rig.startMonitoring();
         rig.tick(20);
         MapEditor* map = tuneWindow.mapEditor();
         map->setFocus();

@@ -64,7 +64,7 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
     left_ = TakeLeftJournal(core_->journal.Path(), core_->exitRecovery.Folder());
     if (dynamic_cast<SimSerialPort*>(port_.get()) == nullptr) {
         inspector_ = std::make_unique<SystemPortInspector>();
-        core_->link.setPortInspector(inspector_.get());
+        core_->portCheck.setPortInspector(inspector_.get());
         devices_ = std::make_unique<DeviceWatcher>();
         QObject::connect(devices_.get(), &DeviceWatcher::changed, &controller_,
             &ConsoleController::devicesChanged);

@@ -128,7 +128,7 @@ void ConsoleController::connectButtons()
     connect(window_.helpPage()->aboutButton(), &QPushButton::clicked, windows_,
         &ChildWindows::openAbout);
     portCheck_ = new PortCheckWindow(
-        [this](bool openAll) { return core_->link.PortCheckText(openAll); }, &window_);
+        [this](bool openAll) { return core_->portCheck.PortCheckText(openAll); }, &window_);
     connect(configPage_->portCheckButton(), &QPushButton::clicked, portCheck_,
         &PortCheckWindow::showReport);
     window_.setCloseGate([this] { return closeRequested(); });

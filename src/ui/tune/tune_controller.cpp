@@ -94,7 +94,7 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
             parts_.gridWrites.frameShown();
             parts_.connectCheck.frameShown();
             tuneWindow_->changesMoved();
-            tuneWindow_->showLive(core_.decoder.Decoded().tuneFeed, core_.link.frameOnDisplay());
+            tuneWindow_->showLive(core_.decoder.Decoded().tuneFeed, core_.session.frameOnDisplay());
         },
         [this] { calibrationChanged(); });
     controller.setTuneWindow(tuneWindow_, tuneWindow_->mapEditor());

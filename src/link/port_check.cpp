@@ -1,8 +1,8 @@
-#include "link/link.h"
+#include "link/port_check.h"
 
 namespace th {
 
-std::optional<PortReport> Link::CheckPorts(OpenScope scope)
+std::optional<PortReport> PortCheck::CheckPorts(OpenScope scope)
 {
     if (inspector_ == nullptr)
         return std::nullopt;
@@ -16,7 +16,7 @@ std::optional<PortReport> Link::CheckPorts(OpenScope scope)
     return th::CheckPorts(port_.deviceList(), request, *inspector_);
 }
 
-std::string Link::PortCheckText(bool openAll)
+std::string PortCheck::PortCheckText(bool openAll)
 {
     const std::optional<PortReport> report
         = CheckPorts(openAll ? OpenScope::All : OpenScope::Tried);
@@ -28,7 +28,7 @@ std::string Link::PortCheckText(bool openAll)
           "--probe\" asks every candidate.\n";
 }
 
-void Link::explainNoLogger()
+void PortCheck::explainNoLogger()
 {
     // The user asked for the logger, not for a port check: nothing is opened here.
     const std::optional<PortReport> report = CheckPorts(OpenScope::None);
@@ -38,7 +38,7 @@ void Link::explainNoLogger()
     noLoggerCauseUntil_ = clock_.nowMs() + kNoLoggerCauseMs;
 }
 
-std::optional<std::string_view> Link::noLoggerCause() const
+std::optional<std::string_view> PortCheck::noLoggerCause() const
 {
     // Counted as a difference, so the millisecond clock's wrap does not end it early.
     if (!noLoggerCauseUntil_
