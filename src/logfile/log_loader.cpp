@@ -20,7 +20,7 @@ bool ReadHeader(ByteSource& source, LogHeader& header, LoadResult& result)
     return result.HeaderComplete();
 }
 
-bool ReadCalibrationBlock(ByteSource& source, LoadResult& result)
+bool ReadLogCalibrationBlock(ByteSource& source, LoadResult& result)
 {
     const std::size_t n = source.Read(result.calibration);
     result.calibrationBytes = n;
@@ -93,7 +93,7 @@ LoadResult LoadLog(ByteSource& source, LogHeader& header, std::span<std::uint8_t
     if (!ReadHeader(source, header, result))
         return result;
     result.calibrationFlag = header.CalibrationFlag();
-    if (result.calibrationFlag && !ReadCalibrationBlock(source, result))
+    if (result.calibrationFlag && !ReadLogCalibrationBlock(source, result))
         return result;
     ReadRecords(source, store, result);
     return result;

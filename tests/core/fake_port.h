@@ -29,6 +29,9 @@ namespace th::linktest {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The console timer's interval at the default frame rate: the tick the rigs step by.
+inline constexpr std::uint32_t kTickMs = 55;
+
 inline Bytes ToBytes(std::span<const std::uint8_t> s)
 {
     return Bytes(s.begin(), s.end());
@@ -394,8 +397,6 @@ template <class Tick> PortResult OpenPortByTicks(Link& link, Tick tick, int limi
 // A Link over a FakePort whose device is a ScriptedLogger, monitoring from the first tick.
 // The Review hook behaves as the real command does: mode Review, link reset.
 struct LinkRig {
-    static constexpr std::uint32_t kTickMs = 55;
-
     VirtualClock clock;
     FakePump pump;
     FakePort port{clock, pump};

@@ -13,7 +13,7 @@
 namespace th {
 namespace {
 
-constexpr std::uint32_t kTickMs = 55;
+using linktest::kTickMs;
 constexpr int kLeadMs = 50;
 
 struct JobLog final : JobObserver {

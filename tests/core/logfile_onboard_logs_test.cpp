@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using filetest::ReadAll;
 
-constexpr std::uint32_t kTickMs = 55;
+using linktest::kTickMs;
 const std::string kBase = "GLCG_Log 13Dec2026  ";
 
 struct ViewLog final : OnboardLogsView {

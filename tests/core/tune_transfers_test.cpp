@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using filetest::ReadAll;
 using filetest::WriteAll;
 
-constexpr std::uint32_t kTickMs = 55;
+using linktest::kTickMs;
 
 struct TransferRig final : TuneTransferView, CalFileChooser, TransferConsole {
     VirtualClock clock;

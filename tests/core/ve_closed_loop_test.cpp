@@ -31,7 +31,7 @@ using linktest::FakePump;
 using linktest::QuietSound;
 using linktest::RecordingShell;
 
-constexpr int kTickMs = 55;
+using linktest::kTickMs;
 
 SimOptions TrueVeOptions()
 {
