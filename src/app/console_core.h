@@ -14,6 +14,7 @@
 #include "logfile/recording_journal.h"
 #include "record/chart_controller.h"
 #include "record/chart_model.h"
+#include "record/event_markers.h"
 #include "record/frame_ring.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
@@ -45,12 +46,12 @@ struct ConsoleCore {
         , charts({catalogue, decoder.GetConverter(), ring, store})
         , dashboard(settings, outside.sound)
         , session({settings, settingsFile, settingsState, catalogue, decoder, dataPage, store,
-              recorder, triggers, charts, dashboard, outside.shell, outside.view})
+              recorder, triggers, charts, dashboard, outside.shell, outside.view, markers})
         , link(outside.port, outside.clock, outside.shell, settings, session, calibration)
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
-              outside.sound, settingsState, calibration, charts, outside.view})
-        , exitRecovery({store, recorder, settings, calibration, link, logCommands})
-        , journal({store, recorder, settings, calibration, link, outside.clock})
+              outside.sound, settingsState, calibration, charts, outside.view, markers})
+        , exitRecovery({store, recorder, settings, calibration, link, logCommands, markers})
+        , journal({store, recorder, settings, calibration, link, outside.clock, markers})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
               settingsState, decoder, outside.shell})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
@@ -73,6 +74,7 @@ struct ConsoleCore {
     Recorder recorder;
     RecordingTriggers triggers;
     ChartModel charts;
+    EventMarkers markers;
     Dashboard dashboard;
     Session session;
     Link link;

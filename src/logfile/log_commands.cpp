@@ -3,10 +3,12 @@
 #include "dash/warning_sound.h"
 #include "link/cal_transfer.h"
 #include "link/link.h"
+#include "logfile/marker_file.h"
 #include "logfile/quick_save.h"
 #include "logfile/save_commands.h"
 #include "logfile/xdl_converter.h"
 #include "record/chart_model.h"
+#include "record/event_markers.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
 #include "record/review_scroll.h"
@@ -70,6 +72,7 @@ void LogCommands::quickSaveWith(const CalibrationReader& reader)
         = th::QuickSave(parts_.settings.quickSave, state_, sources, parts_.shell);
     if (result.outcome != QuickSaveOutcome::Saved)
         return;
+    keepMarkers(result.path, FrameRange{0, store.RecordCount()});
     markSaved();
     parts_.sound.playQuickSave();
     parts_.session.transientMessage().Show(kQuickSaveDone, kQuickSaveDoneTicks);
@@ -125,8 +128,13 @@ WriteResult LogCommands::saveWith(
         type, store.Bytes(), store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
     const SaveSources sources{store.Bytes(), store.RecordCount(), parts_.settings,
         parts_.link.state().loggerSerial, reader};
-    WriteResult result = SaveLog(target, type, range, origin, state_, sources);
+    const ExportEvents events = state_.exportEvents
+        ? ExportEvents(std::span<const EventMarker>(parts_.markers.Markers()))
+        : std::nullopt;
+    WriteResult result = SaveLog(target, type, range, origin, state_, sources, events);
     state_.busy = false;
+    if (result.ok && IsLogType(type))
+        keepMarkers(target, range);
     return reportWrite(std::move(result), kSaveDialogTitle, IsLogType(type));
 }
 
@@ -138,6 +146,8 @@ WriteResult LogCommands::SaveSnapshot(const std::filesystem::path& target)
     const auto position = static_cast<std::size_t>(parts_.charts.ViewPosition());
     WriteResult result = th::SaveSnapshot(target, position, state_, sources);
     state_.busy = false;
+    if (result.ok)
+        keepMarkers(target, SnapshotRange(store.RecordCount(), position));
     return reportWrite(std::move(result), kSnapshotDialogTitle, true);
 }
 
@@ -161,6 +171,24 @@ void LogCommands::markSaved()
 {
     parts_.recorder.SetStatus(StatusState::File);
     showLogName(state_.currentLogName);
+}
+
+void LogCommands::keepMarkers(const std::filesystem::path& log, FrameRange range)
+{
+    const auto markers = parts_.markers.InRange(
+        static_cast<std::uint32_t>(range.first), static_cast<std::uint32_t>(range.last));
+    const WriteResult kept = KeepMarkerFile(log, markers);
+    if (!kept.ok)
+        parts_.shell.messageBox(kept.Message(), std::string(kSaveDialogTitle));
+}
+
+void LogCommands::loadMarkers(const std::filesystem::path& log)
+{
+    const MarkerFileRead read = ReadMarkerFile(log, parts_.store.RecordCount());
+    parts_.markers.Replace(read.markers);
+    parts_.view.markersChanged();
+    if (const std::string problem = SkippedMarkersText(read, log); !problem.empty())
+        parts_.shell.messageBox(problem, std::string(kLoadDialogTitle));
 }
 
 void LogCommands::showLogName(std::string_view name)
@@ -192,6 +220,7 @@ LoadOutcome::Action LogCommands::loadChosen(const std::filesystem::path& path, L
         = LoadChosenLog(path, kind, targets, std::filesystem::path(kXdlOutputName));
     if (outcome.action == LoadOutcome::Action::Loaded) {
         applyLoaded(outcome);
+        loadMarkers(path);
         finishLoad();
     } else {
         state_.busy = false;

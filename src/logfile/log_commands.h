@@ -18,6 +18,7 @@
 namespace th {
 
 class ChartModel;
+class EventMarkers;
 class FrameStore;
 class Link;
 class Recorder;
@@ -54,6 +55,7 @@ public:
         CalibrationState& calibration;
         ChartModel& charts;
         SessionView& view;
+        EventMarkers& markers;
     };
 
     explicit LogCommands(const Parts& parts);
@@ -108,6 +110,10 @@ private:
         const std::filesystem::path& target, SaveFileType type, const CalibrationReader& reader);
     // The log in memory is now the named file.
     void markSaved();
+    // The markers of records [first, last) go beside the log just written; a failure is shown.
+    void keepMarkers(const std::filesystem::path& log, FrameRange range);
+    // The markers beside the log just loaded become the log's.
+    void loadMarkers(const std::filesystem::path& log);
     void showLogName(std::string_view name);
     [[nodiscard]] bool logInReview() const;
     WriteResult reportWrite(WriteResult result, std::string_view title, bool logWritten);

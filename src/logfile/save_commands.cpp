@@ -39,11 +39,11 @@ WriteResult WriteComposedLog(const std::filesystem::path& target, FrameRange ran
 } // namespace
 
 WriteResult SaveLog(const std::filesystem::path& target, SaveFileType type, FrameRange range,
-    float timeZeroOffset, LogFileState& state, const SaveSources& sources)
+    float timeZeroOffset, LogFileState& state, const SaveSources& sources, ExportEvents events)
 {
     if (!IsLogType(type))
         return WriteTextExport(
-            target, CountedFrames(sources), range, sources.settings, timeZeroOffset);
+            target, CountedFrames(sources), range, sources.settings, timeZeroOffset, events);
     return WriteComposedLog(target, range, true, state, sources);
 }
 

@@ -43,6 +43,16 @@ public:
     // When off, the chart ignores mouse buttons and drags.
     void setMouseEnabled(bool enabled);
 
+    // Labelled vertical lines at chart x positions (event markers); those outside the x range
+    // are not drawn.
+    struct Mark {
+        double x = 0.0;
+        QString label;
+        friend bool operator==(const Mark&, const Mark&) = default;
+    };
+    void setMarks(std::vector<Mark> marks);
+    [[nodiscard]] const std::vector<Mark>& marks() const { return marks_; }
+
     [[nodiscard]] double xLow() const { return xLo_; }
     [[nodiscard]] double xHigh() const { return xHi_; }
     [[nodiscard]] double yBottom() const { return yBottom_; }
@@ -108,6 +118,7 @@ private:
     [[nodiscard]] QRect lineBand() const;
     void drawLine(QPainter& painter);
     void drawCursor(QPainter& painter) const;
+    void drawMarks(QPainter& painter) const;
 
     double xLo_ = 0.0;
     double xHi_ = 400.0;
@@ -126,6 +137,7 @@ private:
     std::vector<QPointF> points_;
     int count_ = 0;
     double x0_ = 0.0;
+    std::vector<Mark> marks_;
 
     // More grid lines than this are not drawn: the spacing is too fine to read.
     static constexpr int kMaxGridLines = 64;

@@ -40,6 +40,7 @@ public:
     void loadLog() override;
     void saveSnapshot() override;
     void quickSaveSettings() override;
+    void editNewMarker() override;
 
     // What the session shows goes through these.
     PageViews& views() { return views_; }
@@ -71,6 +72,8 @@ protected:
 
 private:
     void buildPages();
+    // The charts' marker lines and the marker list, again.
+    void showMarkers();
     void connectButtons();
     void connectConfigPage();
     void timer500Tick();

@@ -12,6 +12,7 @@ class QScrollBar;
 
 namespace th {
 
+class MarkerPanel;
 class NumericLabel;
 class ReviewScroll;
 class StripChart;
@@ -33,6 +34,10 @@ public:
         return labels_[static_cast<std::size_t>(c)];
     }
     [[nodiscard]] QScrollBar* scrollBar() const { return ScrollBar1_; }
+    [[nodiscard]] MarkerPanel* markerPanel() const { return markerPanel_; }
+    // Where the charts find their markers; refreshMarks draws them again (after a change).
+    void setMarkSource(const ChartMarkSource& source);
+    void refreshMarks();
 
     // The converter slip read-out "CS%".
     void showSlip(const QString& text);
@@ -55,6 +60,7 @@ private:
     std::array<std::unique_ptr<NumericLabelReadout>, kChartCount> readouts_;
     NumericLabel* NumLabG2A_ = nullptr;
     QScrollBar* ScrollBar1_ = nullptr;
+    MarkerPanel* markerPanel_ = nullptr;
 };
 
 } // namespace th
