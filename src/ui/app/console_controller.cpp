@@ -221,18 +221,20 @@ bool ConsoleController::eventFilter(QObject* watched, QEvent* event)
     if (watched == &window_ && shown && !timer500_.isActive())
         timer500_.start();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-        return keyPressed(*static_cast<QKeyEvent*>(event));
+        return keyPressed(*static_cast<QKeyEvent*>(event), *watched);
     return QObject::eventFilter(watched, event);
 }
 
-bool ConsoleController::keyPressed(QKeyEvent& event)
+bool ConsoleController::keyPressed(QKeyEvent& event, const QObject& target)
 {
     // A button the user tabbed to takes Space and Enter before the key table does.
     if (!busy_ && PressFocusedButton(event, window_))
         return true;
     QWidget* focus = QApplication::focusWidget();
-    // A text box that owns every key (the marker text): a space typed there is a space.
-    if (focus != nullptr && focus->property("keysOwned").toBool())
+    // A text box that owns every key (the marker text): a space typed there is a space, a C a
+    // letter. It may be the key's target without the focus, in a window not yet active.
+    if (target.property("keysOwned").toBool()
+        || (focus != nullptr && focus->property("keysOwned").toBool()))
         return false;
     KeyContext context;
     context.page = currentPage();

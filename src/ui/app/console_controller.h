@@ -79,7 +79,7 @@ private:
     void timer500Tick();
     void idle();
     void changeFrameRate();
-    bool keyPressed(QKeyEvent& event);
+    bool keyPressed(QKeyEvent& event, const QObject& target);
     // The window asks to close: the core's shutdown first, and a settings write that failed is
     // shown before it goes.
     bool closeRequested();
