@@ -1,15 +1,13 @@
 // Event markers as the user meets them: the M key sets one and its text is typed beside the
 // charts without holding anything up (a space typed there stays a space), the charts draw each
-// marker as a labelled line, a click in the list jumps the review cursor, and the config page's
-// check box asks for the export's "Event" column.
+// marker as a labelled line, a click in the list jumps the review cursor, and the list's check
+// box asks for the export's "Event" column.
 #include "console_rig.h"
 
 #include "record/event_markers.h"
 #include "ui/app/page_views.h"
-#include "ui/logfile/log_file_group.h"
 #include "ui/record/graph_page.h"
 #include "ui/record/marker_panel.h"
-#include "ui/settings/config_page.h"
 #include "widgets/strip_chart.h"
 
 #include <QCheckBox>
@@ -88,7 +86,7 @@ private slots:
 
     void theExportCheckBoxAsksForTheEventColumn()
     {
-        QCheckBox* box = rig_->controller.configPage()->logFileGroup()->exportEventsBox();
+        QCheckBox* box = graph()->markerPanel()->exportEventsBox();
         QVERIFY(!rig_->core->logCommands.state().exportEvents);
         box->setChecked(true);
         QVERIFY(rig_->core->logCommands.state().exportEvents);

@@ -139,7 +139,7 @@ void ConsoleController::connectButtons()
     connect(logGroup->loadButton(), &QPushButton::clicked, this, give(CommandId::Load));
     connect(logGroup->quickSaveButton(), &QPushButton::clicked, this,
         give(CommandId::QuickSaveSettings));
-    connect(logGroup->exportEventsBox(), &QCheckBox::toggled, this,
+    connect(graphPage_->markerPanel()->exportEventsBox(), &QCheckBox::toggled, this,
         [this](bool on) { core_->logCommands.state().exportEvents = on; });
     connect(configPage_->glancerOptionsButton(), &QPushButton::clicked, windows_,
         &ChildWindows::openGlancerOptions);

@@ -3,7 +3,6 @@
 #include "ui/app/qt_text.h"
 #include "ui/app/tab_focus_button.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,9 +30,6 @@ LogFileGroup::LogFileGroup(QWidget* parent)
     grid->addWidget(Button7_, 2, 0);
     grid->addWidget(Button6_, 2, 1);
     grid->addWidget(quickSave_, 2, 2);
-    exportEvents_ = new QCheckBox(QStringLiteral("CSV with an Event column (markers)"), this);
-    exportEvents_->setObjectName(QStringLiteral("cbExportEvents"));
-    grid->addWidget(exportEvents_, 3, 0, 1, 3);
 }
 
 void LogFileGroup::setLogName(std::string_view name)

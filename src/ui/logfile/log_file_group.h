@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +11,7 @@ class QPushButton;
 namespace th {
 
 // The config page's log file controls: the log name box Edit1, the comment label, Save, Load
-// and the quick-save settings button; and whether a CSV export carries the markers.
+// and the quick-save settings button.
 class LogFileGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -26,8 +25,6 @@ public:
     [[nodiscard]] QPushButton* saveButton() const { return Button7_; }
     [[nodiscard]] QPushButton* loadButton() const { return Button6_; }
     [[nodiscard]] QPushButton* quickSaveButton() const { return quickSave_; }
-    // The CSV types of Save add the "Event" column of the log's markers.
-    [[nodiscard]] QCheckBox* exportEventsBox() const { return exportEvents_; }
 
 private:
     QLineEdit* Edit1_ = nullptr;
@@ -35,7 +32,6 @@ private:
     QPushButton* Button7_ = nullptr;
     QPushButton* Button6_ = nullptr;
     QPushButton* quickSave_ = nullptr;
-    QCheckBox* exportEvents_ = nullptr;
 };
 
 } // namespace th

@@ -2,6 +2,7 @@
 
 #include "record/event_markers.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,9 @@ MarkerPanel::MarkerPanel(QWidget* parent)
     remove_ = new QPushButton(QStringLiteral("Remove"), this);
     remove_->setObjectName(QStringLiteral("MarkerRemove"));
     layout->addWidget(remove_);
+    exportEvents_ = new QCheckBox(QStringLiteral("Event column in CSV"), this);
+    exportEvents_->setObjectName(QStringLiteral("cbExportEvents"));
+    layout->addWidget(exportEvents_);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && !newMarker_)
             text_->setText(QString());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -15,8 +16,8 @@ class EventMarkers;
 
 // The log's markers as a small list beside the charts: a click jumps the review cursor to one,
 // the text box gives the selected marker (or the one the key just set) its text on Enter, and
-// "Remove" takes the selected one away. What the rows say is the core's; the panel only shows
-// it and reports what the user did.
+// "Remove" takes the selected one away; a check box asks the CSV export for their column. What the
+// rows say is the core's; the panel only shows it and reports what the user did.
 class MarkerPanel : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
 
     [[nodiscard]] QListWidget* list() const { return list_; }
     [[nodiscard]] QLineEdit* textBox() const { return text_; }
+    // The CSV types of Save add the "Event" column of the log's markers.
+    [[nodiscard]] QCheckBox* exportEventsBox() const { return exportEvents_; }
 
 signals:
     void jumpTo(std::uint32_t record);
@@ -48,6 +51,7 @@ private:
     QListWidget* list_ = nullptr;
     QLineEdit* text_ = nullptr;
     QPushButton* remove_ = nullptr;
+    QCheckBox* exportEvents_ = nullptr;
     std::vector<std::uint32_t> records_;
     bool newMarker_ = false; // the text box holds the text of the marker the key set
 };
