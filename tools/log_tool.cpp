@@ -8,6 +8,7 @@
 #include "logfile/load_command.h"
 #include "logfile/log_loader.h"
 #include "logfile/log_repair.h"
+#include "logfile/marker_file.h"
 #include "logfile/save_range.h"
 #include "logfile/text_export.h"
 #include "logfile/xdl_converter.h"
@@ -43,7 +44,7 @@ Commands:
   info FILE.dat                    comment, flags, serial number, analog configuration,
                                    record count and duration of a log, and any damage
   repair FILE.dat OUT.dat          writes the readable part of a damaged log as a log
-  export FILE.dat OUT.csv [--settings INI] [--from N] [--to M]
+  export FILE.dat OUT.csv [--settings INI] [--from N] [--to M] [--events]
                                    the console's text export of frames [N, M)
   convert-xdl FILE.xdl OUT.dat     converts an .xdl file into a log file
   extract-cal FILE.dat OUT.bin     writes the log's 8192-byte calibration block
@@ -91,7 +92,8 @@ Reads FILE.dat up to any damage and writes what was readable as a proper log: th
 is left out and its flag cleared), and every whole frame record. OUT.dat is written whole
 or not at all. A file that is not a log is refused.
 )"},
-    {"export", R"(Usage: tallyhawk-log export FILE.dat OUT.csv [--settings INI] [--from N] [--to M]
+    {"export",
+        R"(Usage: tallyhawk-log export FILE.dat OUT.csv [--settings INI] [--from N] [--to M] [--events]
 
 Writes the same text export as the console's Save as CSV after loading the log: twelve
 columns per frame, times counted from the first frame of the log.
@@ -99,6 +101,9 @@ The conversions use the settings of INI (without --settings, the console's setti
 when there is one, see below; else the defaults), then the analog configuration stored in
 the log, as loading the log in the console does.
 --from N and --to M choose frames N up to M-1 (default: all frames).
+--events adds a last column "Event" with the markers of each frame, from the log's marker
+file (FILE.markers beside it; without one the column stays empty). Without --events the
+text is exactly the console's twelve columns.
 )"},
     {"convert-xdl", R"(Usage: tallyhawk-log convert-xdl FILE.xdl OUT.dat
 
@@ -315,6 +320,7 @@ struct ExportArgs {
     std::optional<std::string> settings;
     std::optional<std::size_t> from;
     std::optional<std::size_t> to;
+    bool events = false;
 };
 
 std::optional<std::string> ParseExportArgs(
@@ -323,6 +329,10 @@ std::optional<std::string> ParseExportArgs(
     std::vector<std::string_view> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "--events") {
+            parsed.events = true;
+            continue;
+        }
         if (arg != "--settings" && arg != "--from" && arg != "--to") {
             if (arg.starts_with("--"))
                 return "unknown option " + std::string(arg);
@@ -364,8 +374,18 @@ int Export(std::span<const std::string_view> args, std::ostream& err)
         std::min(parsed.from.value_or(0), count), std::min(parsed.to.value_or(count), count)};
     if (range.last < range.first)
         return UsageError(err, "--from is after --to");
-    const WriteResult written
-        = WriteTextExport(fs::path(parsed.output), log.Records(), range, settings, log.timeOrigin);
+    MarkerFileRead markers;
+    if (parsed.events) {
+        markers = ReadMarkerFile(fs::path(parsed.input), static_cast<std::uint32_t>(count));
+        if (const std::string problem = SkippedMarkersText(markers, fs::path(parsed.input));
+            !problem.empty())
+            err << "tallyhawk-log: " << problem << '\n';
+    }
+    const ExportEvents events = parsed.events
+        ? ExportEvents(std::span<const EventMarker>(markers.markers))
+        : std::nullopt;
+    const WriteResult written = WriteTextExport(
+        fs::path(parsed.output), log.Records(), range, settings, log.timeOrigin, events);
     if (!written.ok)
         return InputError(err, written.Message());
     return kExitOk;

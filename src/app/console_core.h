@@ -16,6 +16,7 @@
 #include "logfile/recording_journal.h"
 #include "record/chart_controller.h"
 #include "record/chart_model.h"
+#include "record/event_markers.h"
 #include "record/frame_ring.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
@@ -49,13 +50,13 @@ struct ConsoleCore {
         , charts({catalogue, decoder.GetConverter(), ring, store})
         , dashboard(settings, outside.sound)
         , session({settings, settingsFile, settingsState, catalogue, decoder, dataPage, store,
-              recorder, triggers, charts, dashboard, outside.shell, outside.view})
+              recorder, triggers, charts, dashboard, outside.shell, outside.view, markers})
         , link(outside.port, outside.clock, outside.shell, settings, session, calibration)
         , portCheck(outside.port, settings, outside.clock)
         , logCommands({settings, settingsFile, store, recorder, session, link, outside.shell,
-              outside.sound, settingsState, calibration, charts, outside.view, files})
-        , exitRecovery({store, recorder, settings, calibration, link, logCommands})
-        , journal({store, recorder, settings, calibration, link, outside.clock})
+              outside.sound, settingsState, calibration, charts, outside.view, files, markers})
+        , exitRecovery({store, recorder, settings, calibration, link, logCommands, markers})
+        , journal({store, recorder, settings, calibration, link, outside.clock, markers})
         , commands({session, link, charts, store, logCommands, settings, settingsFile,
               settingsState, decoder, outside.shell, files})
         , settingsCommands({settings, settingsFile, settingsState, session, link})
@@ -85,6 +86,7 @@ struct ConsoleCore {
     Recorder recorder;
     RecordingTriggers triggers;
     ChartModel charts;
+    EventMarkers markers;
     Dashboard dashboard;
     Session session;
     Link link;

@@ -39,4 +39,17 @@ void BuildTroubleCodeView(std::uint32_t dtcMask, std::string_view titleText, Tro
     }
 }
 
+std::string TroubleCodeNumbers(std::uint32_t dtcMask)
+{
+    std::string numbers;
+    const TroubleCodeView view = BuildTroubleCodeView(dtcMask, {});
+    for (int row = 0; row < view.codeCount; ++row) {
+        const std::string_view text = view.rows[static_cast<std::size_t>(row)];
+        if (!numbers.empty())
+            numbers.push_back(' ');
+        numbers.append(text.substr(0, text.find(" - ")));
+    }
+    return numbers;
+}
+
 } // namespace th

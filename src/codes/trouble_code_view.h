@@ -31,4 +31,7 @@ struct TroubleCodeView {
 // The same into a view kept by the caller, reusing its title's storage (every third tick).
 void BuildTroubleCodeView(std::uint32_t dtcMask, std::string_view titleText, TroubleCodeView& view);
 
+// The numbers of a mask's codes, as the page lists them, one space between: "12 45".
+[[nodiscard]] std::string TroubleCodeNumbers(std::uint32_t dtcMask);
+
 } // namespace th

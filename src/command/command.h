@@ -29,6 +29,7 @@ enum class CommandId {
     TimeZeroAtCursor,
     Exit,
     SetBarometer,
+    SetMarker, // a marker where the console stands, then its text may be typed
 };
 
 struct Command {

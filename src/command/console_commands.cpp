@@ -91,6 +91,12 @@ void ConsoleCommands::run(const Command& command)
     case CommandId::SetBarometer:
         setBarometer();
         break;
+    case CommandId::SetMarker:
+        if (parts_.session.MarkEvent(MarkerKind::User) && view_ != nullptr)
+            view_->editNewMarker();
+        else
+            parts_.shell.beep(); // no frame to mark
+        break;
     case CommandId::Exit:
         exitProgram();
         break;

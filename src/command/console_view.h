@@ -16,6 +16,10 @@ public:
     virtual void loadLog() = 0;
     virtual void saveSnapshot() = 0;
     virtual void quickSaveSettings() = 0;
+    // A marker was just set by the key: its text may be typed in the marker list, which never
+    // holds the tick up (the marker stands already; the text follows when entered). A view
+    // without a marker list leaves the marker without text.
+    virtual void editNewMarker() { }
 };
 
 } // namespace th

@@ -135,6 +135,8 @@ KeyOutcome MainWindowKey(const KeyInput& input)
         return plain ? Act(CommandId::CursorToCentre, key) : Pass(key);
     case Key::Z:
         return plain ? Act(CommandId::TimeZeroAtCursor, key) : Pass(key);
+    case Key::M:
+        return plain ? Act(CommandId::SetMarker, key) : Pass(key);
     case Key::X:
         return input.alt && !input.ctrl ? Act(CommandId::Exit, key) : Pass(key);
     case Key::B:

@@ -18,6 +18,7 @@ enum class Key {
     Z,
     X,
     B,
+    M,
     F1,
     F2,
     F3,

@@ -67,6 +67,7 @@ void Link::identified()
     ++state_.frameTally;
     state_.connected = true;
     state_.linkIndicator = LinkIndicator::Connected;
+    hooks_.linkEvent(LinkEvent::Connected);
 }
 
 void Link::stepDecide()

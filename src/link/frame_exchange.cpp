@@ -237,6 +237,8 @@ void Link::linkLost()
     state_.commState = CommState::Start;
     state_.linkIndicator = LinkIndicator::NotConnected;
     showNoLink();
+    // Marked while the recording still runs, on its last frame.
+    hooks_.linkEvent(LinkEvent::Lost);
     hooks_.reviewCommand();
 }
 

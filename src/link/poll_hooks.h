@@ -7,6 +7,12 @@
 
 namespace th {
 
+// What the link saw happen to the connection, for the log's markers.
+enum class LinkEvent {
+    Connected, // the logger identified itself
+    Lost, // frames stopped coming; the Review command follows
+};
+
 // The duties of other subsystems that the polling step runs, in the order of the tick. Every
 // duty is required: there are no do-nothing defaults, so a duty left out does not compile.
 class PollHooks {
@@ -47,6 +53,8 @@ public:
     // A queued command's whole reply came: its owner takes the bytes (they live until the next
     // queued command is served).
     virtual void pendingReplyDelivered(std::span<const std::uint8_t> reply) = 0;
+    // The connection came or went.
+    virtual void linkEvent(LinkEvent event) = 0;
 };
 
 } // namespace th

@@ -4,7 +4,9 @@
 #include "base/calibration_state.h"
 #include "link/link.h"
 #include "logfile/log_commands.h"
+#include "logfile/marker_file.h"
 #include "logfile/quick_save.h"
+#include "record/event_markers.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
 #include "settings/settings.h"
@@ -99,7 +101,12 @@ WriteResult ExitRecovery::SaveTo(const std::string& path) const
     const QuickSaveSources sources{parts_.store.Bytes(), parts_.store.RecordCount(),
         parts_.recorder.Status(), parts_.settings.analog, parts_.link.state().loggerSerial,
         MemoryCalibration(parts_.calibration), {}};
-    return WriteQuickSave(path, state, sources);
+    WriteResult result = WriteQuickSave(path, state, sources);
+    if (!result.ok)
+        return result;
+    const WriteResult markers
+        = KeepMarkerFile(path, parts_.markers.InRange(0, parts_.store.RecordCount()));
+    return markers.ok ? result : markers;
 }
 
 void ExitRecovery::PruneOldest() const
@@ -113,8 +120,10 @@ void ExitRecovery::PruneOldest() const
     if (files.size() <= kRecoveryFilesKept)
         return;
     std::sort(files.begin(), files.end());
-    for (std::size_t i = 0; i + kRecoveryFilesKept < files.size(); ++i)
+    for (std::size_t i = 0; i + kRecoveryFilesKept < files.size(); ++i) {
         std::filesystem::remove(files[i], ec);
+        std::filesystem::remove(MarkerFilePath(files[i]), ec);
+    }
 }
 
 std::string ExitRecovery::FailureText() const

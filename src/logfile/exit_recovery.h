@@ -11,6 +11,7 @@
 
 namespace th {
 
+class EventMarkers;
 class FrameStore;
 class Link;
 class LogCommands;
@@ -35,6 +36,7 @@ public:
         const CalibrationState& calibration;
         const Link& link;
         LogCommands& logCommands;
+        const EventMarkers& markers;
     };
 
     explicit ExitRecovery(const Parts& parts)
@@ -48,8 +50,8 @@ public:
 
     // Writes the log when there is one to keep; the outcome stays for the caller to report.
     void Save(std::chrono::system_clock::time_point now);
-    // The log as the exit keeps it, written to path (never over a file there): for a recorder
-    // that has no folder of its own to keep it in.
+    // The log as the exit keeps it, written to path (never over a file there), its markers
+    // beside it: for a recorder that has no folder of its own to keep it in.
     [[nodiscard]] WriteResult SaveTo(const std::string& path) const;
     // Empty when nothing was written or the write succeeded; else what to tell the user.
     [[nodiscard]] std::string FailureText() const;

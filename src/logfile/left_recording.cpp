@@ -5,6 +5,7 @@
 #include "frame/frame_layout.h"
 #include "logfile/exit_recovery.h"
 #include "logfile/log_format.h"
+#include "logfile/marker_file.h"
 
 #include <algorithm>
 #include <array>
@@ -127,6 +128,10 @@ std::optional<LeftRecording> TakeLeftJournal(
     left.kept = FreeName(recoveryFolder, start);
     if (!MoveFile(journal, left.kept))
         left.kept = journal; // offered where it is
+    // The journal's markers go with it, as the kept log's marker file.
+    if (const fs::path markers = MarkerFilePath(journal);
+        left.kept != journal && fs::exists(markers, ec))
+        (void)MoveFile(markers, MarkerFilePath(left.kept));
     // A record cut by the kill is no part of the log.
     fs::resize_file(
         left.kept, shape->dataStart + std::uintmax_t{left.records} * kLogRecordSize, ec);
@@ -149,6 +154,8 @@ WriteResult SaveLeftRecording(const LeftRecording& left, const fs::path& target)
         std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
     WriteResult result = WriteFileAtomically(target, {std::span<const std::uint8_t>(bytes)});
+    if (result.ok)
+        result = CopyMarkerFile(left.kept, target);
     if (result.ok && fs::path(left.kept) != target)
         DiscardLeftRecording(left);
     return result;
@@ -158,6 +165,7 @@ void DiscardLeftRecording(const LeftRecording& left)
 {
     std::error_code ec;
     fs::remove(left.kept, ec);
+    fs::remove(MarkerFilePath(left.kept), ec);
 }
 
 } // namespace th

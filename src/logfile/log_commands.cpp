@@ -3,8 +3,12 @@
 #include "dash/warning_sound.h"
 #include "link/cal_transfer.h"
 #include "link/link.h"
+#include "logfile/marker_file.h"
+#include "logfile/quick_save.h"
+#include "logfile/save_commands.h"
 #include "logfile/xdl_converter.h"
 #include "record/chart_model.h"
+#include "record/event_markers.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
 #include "record/review_scroll.h"
@@ -104,6 +108,7 @@ void LogCommands::quickSaveWritten(
     (void)parts_.settingsFile.WriteQuickSave(parts_.settings); // the serial number grew
     if (heldLog() != held)
         return; // a new recording began meanwhile: it is not the file just written
+    keepMarkers(result.path, FrameRange{0, parts_.store.RecordCount()});
     markSaved();
     parts_.sound.playQuickSave();
     parts_.session.transientMessage().Show(kQuickSaveDone, kQuickSaveDoneTicks);
@@ -157,8 +162,11 @@ void LogCommands::saveWith(const std::filesystem::path& target, SaveFileType typ
         type, store.Bytes(), store.RecordCount(), origin, parts_.charts.Cursor().ReviewIndex());
     const SaveSources sources{store.Bytes(), store.RecordCount(), parts_.settings,
         parts_.link.state().loggerSerial, reader};
-    writePrepared(PrepareSave(target, type, range, origin, state_, sources), kSaveDialogTitle,
-        std::move(done));
+    const ExportEvents events = state_.exportEvents
+        ? ExportEvents(std::span<const EventMarker>(parts_.markers.Markers()))
+        : std::nullopt;
+    writePrepared(PrepareSave(target, type, range, origin, state_, sources, events),
+        kSaveDialogTitle, {target, range}, std::move(done));
 }
 
 void LogCommands::SaveSnapshot(const std::filesystem::path& target, SaveDone done)
@@ -167,23 +175,27 @@ void LogCommands::SaveSnapshot(const std::filesystem::path& target, SaveDone don
     const SaveSources sources{
         store.Bytes(), store.RecordCount(), parts_.settings, parts_.link.state().loggerSerial, {}};
     const auto position = static_cast<std::size_t>(parts_.charts.ViewPosition());
-    writePrepared(
-        PrepareSnapshot(target, position, state_, sources), kSnapshotDialogTitle, std::move(done));
+    writePrepared(PrepareSnapshot(target, position, state_, sources), kSnapshotDialogTitle,
+        {target, SnapshotRange(store.RecordCount(), position)}, std::move(done));
 }
 
-void LogCommands::writePrepared(PreparedSave save, std::string_view title, SaveDone done)
+void LogCommands::writePrepared(
+    PreparedSave save, std::string_view title, SavedRecords saved, SaveDone done)
 {
     writing_ = true;
     FileWriter::Work work = std::exchange(save.work, {});
     parts_.files.write(std::move(work),
-        [this, save = std::move(save), title, done = std::move(done), held = heldLog()](
-            const WriteResult& result) {
+        [this, save = std::move(save), title, saved = std::move(saved), done = std::move(done),
+            held = heldLog()](const WriteResult& result) {
             writing_ = false;
             state_.busy = false;
             // A log that changed meanwhile keeps its own names; the failure is told all the same.
             const bool sameLog = heldLog() == held;
             if (sameLog)
                 AdoptSave(save, result, state_);
+            // Its markers go beside the log written, renumbered to its records.
+            if (result.ok && save.logType && sameLog)
+                keepMarkers(saved.target, saved.range);
             reportWrite(result, title, save.logType && sameLog);
             if (done)
                 done(result);
@@ -214,6 +226,24 @@ void LogCommands::markSaved()
     showLogName(state_.currentLogName);
 }
 
+void LogCommands::keepMarkers(const std::filesystem::path& log, FrameRange range)
+{
+    const auto markers = parts_.markers.InRange(
+        static_cast<std::uint32_t>(range.first), static_cast<std::uint32_t>(range.last));
+    const WriteResult kept = KeepMarkerFile(log, markers);
+    if (!kept.ok)
+        parts_.shell.messageBox(kept.Message(), std::string(kSaveDialogTitle));
+}
+
+void LogCommands::loadMarkers(const std::filesystem::path& log)
+{
+    const MarkerFileRead read = ReadMarkerFile(log, parts_.store.RecordCount());
+    parts_.markers.Replace(read.markers);
+    parts_.view.markersChanged();
+    if (const std::string problem = SkippedMarkersText(read, log); !problem.empty())
+        parts_.shell.messageBox(problem, std::string(kLoadDialogTitle));
+}
+
 void LogCommands::showLogName(std::string_view name)
 {
     parts_.session.setLogFileName(name);
@@ -242,6 +272,7 @@ LoadOutcome::Action LogCommands::loadChosen(const std::filesystem::path& path, L
         = LoadChosenLog(path, kind, targets, std::filesystem::path(kXdlOutputName));
     if (outcome.action == LoadOutcome::Action::Loaded) {
         applyLoaded(outcome);
+        loadMarkers(path);
         finishLoad();
     } else {
         state_.busy = false;

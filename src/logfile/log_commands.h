@@ -22,6 +22,7 @@
 namespace th {
 
 class ChartModel;
+class EventMarkers;
 class FrameStore;
 class Link;
 class Recorder;
@@ -59,6 +60,7 @@ public:
         ChartModel& charts;
         SessionView& view;
         FileWrites& files;
+        EventMarkers& markers;
     };
 
     explicit LogCommands(const Parts& parts);
@@ -128,9 +130,19 @@ private:
     void saveWith(const std::filesystem::path& target, SaveFileType type,
         const CalibrationReader& reader, SaveDone done);
     // Hands the prepared save to the writer; the result is reported under title.
-    void writePrepared(PreparedSave save, std::string_view title, SaveDone done);
+    // The log a save writes and the store's records it holds, for the markers beside it.
+    struct SavedRecords {
+        std::filesystem::path target;
+        FrameRange range;
+    };
+    void writePrepared(
+        PreparedSave save, std::string_view title, SavedRecords saved, SaveDone done);
     // The log in memory is now the named file.
     void markSaved();
+    // The markers of records [first, last) go beside the log just written; a failure is shown.
+    void keepMarkers(const std::filesystem::path& log, FrameRange range);
+    // The markers beside the log just loaded become the log's.
+    void loadMarkers(const std::filesystem::path& log);
     void showLogName(std::string_view name);
     [[nodiscard]] bool logInReview() const;
     void reportWrite(const WriteResult& result, std::string_view title, bool logWritten);

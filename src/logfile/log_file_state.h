@@ -31,6 +31,8 @@ struct LogFileState {
     std::string saveDialogName{kDefaultSaveName}; // full path after a load or quick save
     std::uint16_t loadedSerial = 0;
     bool busy = false; // a file dialog and the steps after it are running
+    // The CSV export adds the "Event" column of the log's markers (for this run only).
+    bool exportEvents = false;
 };
 
 } // namespace th

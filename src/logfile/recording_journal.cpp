@@ -5,6 +5,8 @@
 #include "link/link.h"
 #include "logfile/header_compose.h"
 #include "logfile/log_header.h"
+#include "logfile/marker_file.h"
+#include "record/event_markers.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
 #include "settings/settings.h"
@@ -41,6 +43,17 @@ void RecordingJournal::Step()
     status_ = parts_.recorder.Status();
     if (file_.IsOpen() && (changed || parts_.clock.nowMs() - lastSyncMs_ >= kJournalSyncMs))
         sync();
+    if (file_.IsOpen() && (newLog || parts_.markers.Revision() != markersRevision_))
+        keepMarkers();
+}
+
+void RecordingJournal::keepMarkers()
+{
+    markersRevision_ = parts_.markers.Revision();
+    // A marker file that cannot be written leaves the records' journal going: only the markers
+    // would be lost.
+    if (const WriteResult kept = KeepMarkerFile(Path(), parts_.markers.Markers()); !kept.ok)
+        error_ = kept.Message();
 }
 
 void RecordingJournal::begin()
@@ -106,6 +119,7 @@ void RecordingJournal::Discard()
         return;
     std::error_code ec;
     std::filesystem::remove(Path(), ec);
+    std::filesystem::remove(MarkerFilePath(Path()), ec);
 }
 
 } // namespace th

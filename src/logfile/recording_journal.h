@@ -11,6 +11,7 @@
 namespace th {
 
 class Clock;
+class EventMarkers;
 class FrameStore;
 class Link;
 class Recorder;
@@ -24,8 +25,9 @@ inline constexpr std::uint32_t kJournalSyncMs = 1000;
 // grows so that a kill, a crash or a power cut loses at most the last second of it. The file
 // is a log as quick save would write it (header, the calibration held, then the records), so
 // that it loads as one. Each step appends the records that came since the last one; the file
-// goes to the disk once a second and whenever the log's state changes. A log that is saved,
-// loaded over or left for monitoring takes the file with it.
+// goes to the disk once a second and whenever the log's state changes. The log's markers stand
+// beside it as its marker file, written whole whenever they change. A log that is saved,
+// loaded over or left for monitoring takes the files with it.
 class RecordingJournal {
 public:
     struct Parts {
@@ -35,6 +37,7 @@ public:
         const CalibrationState& calibration;
         const Link& link;
         Clock& clock;
+        const EventMarkers& markers;
     };
 
     explicit RecordingJournal(const Parts& parts)
@@ -61,6 +64,7 @@ private:
     void begin();
     void appendNew();
     void sync();
+    void keepMarkers();
     void fail();
 
     Parts parts_;
@@ -70,6 +74,7 @@ private:
     std::uint32_t logNumber_ = 0;
     std::uint32_t written_ = 0;
     std::uint32_t lastSyncMs_ = 0;
+    std::uint32_t markersRevision_ = 0;
     StatusState status_ = StatusState::None;
     bool failed_ = false; // for this log: a journal that failed is not retried every tick
 };

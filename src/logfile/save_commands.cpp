@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace th {
@@ -35,16 +36,33 @@ PreparedSave PrepareComposedLog(const std::filesystem::path& target, FrameRange 
     return save;
 }
 
+// The markers of the range, numbered from its first record as the copied records are.
+std::optional<std::vector<EventMarker>> MarkersOfRange(ExportEvents events, FrameRange range)
+{
+    if (!events)
+        return std::nullopt;
+    std::vector<EventMarker> kept;
+    for (EventMarker marker : *events) {
+        if (marker.record < range.first || marker.record >= range.last)
+            continue;
+        marker.record -= static_cast<std::uint32_t>(range.first);
+        kept.push_back(std::move(marker));
+    }
+    return kept;
+}
+
 FileWriter::Work TextExportWork(const std::filesystem::path& target, FrameRange range,
-    float timeZeroOffset, const SaveSources& sources)
+    float timeZeroOffset, const SaveSources& sources, ExportEvents events)
 {
     const std::span<const std::uint8_t> bytes = RangeBytes(CountedFrames(sources), range);
     // The text is built on the writer's side too: a long log's takes a while.
-    return [target, records = std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-               settings = sources.settings, timeZeroOffset] {
-        return WriteTextExport(target, records, FrameRange{0, records.size() / kLogRecordSize},
-            settings, timeZeroOffset);
-    };
+    return
+        [target, records = std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+            settings = sources.settings, timeZeroOffset, markers = MarkersOfRange(events, range)] {
+            return WriteTextExport(target, records, FrameRange{0, records.size() / kLogRecordSize},
+                settings, timeZeroOffset,
+                markers ? ExportEvents(std::span<const EventMarker>(*markers)) : std::nullopt);
+        };
 }
 
 WriteResult WritePrepared(const PreparedSave& save, LogFileState& state)
@@ -57,12 +75,13 @@ WriteResult WritePrepared(const PreparedSave& save, LogFileState& state)
 } // namespace
 
 PreparedSave PrepareSave(const std::filesystem::path& target, SaveFileType type, FrameRange range,
-    float timeZeroOffset, const LogFileState& state, const SaveSources& sources)
+    float timeZeroOffset, const LogFileState& state, const SaveSources& sources,
+    ExportEvents events)
 {
     if (IsLogType(type))
         return PrepareComposedLog(target, range, true, state, sources);
     PreparedSave save;
-    save.work = TextExportWork(target, range, timeZeroOffset, sources);
+    save.work = TextExportWork(target, range, timeZeroOffset, sources, events);
     return save;
 }
 
@@ -82,9 +101,10 @@ void AdoptSave(const PreparedSave& save, const WriteResult& result, LogFileState
 }
 
 WriteResult SaveLog(const std::filesystem::path& target, SaveFileType type, FrameRange range,
-    float timeZeroOffset, LogFileState& state, const SaveSources& sources)
+    float timeZeroOffset, LogFileState& state, const SaveSources& sources, ExportEvents events)
 {
-    return WritePrepared(PrepareSave(target, type, range, timeZeroOffset, state, sources), state);
+    return WritePrepared(
+        PrepareSave(target, type, range, timeZeroOffset, state, sources, events), state);
 }
 
 FrameRange SnapshotRange(std::size_t frameCount, std::size_t reviewPosition)

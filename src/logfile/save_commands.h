@@ -5,6 +5,7 @@
 #include "logfile/calibration_reader.h"
 #include "logfile/log_file_state.h"
 #include "logfile/save_range.h"
+#include "logfile/text_export.h"
 #include "settings/settings.h"
 
 #include <cstddef>
@@ -27,10 +28,11 @@ struct SaveSources {
 // compose the header on the header buffer with the current comment (an empty one keeps the
 // comment bytes) and write header, block when read, and the range's records. On success the
 // current log name becomes the file's name; the caller then sets the status state to "file".
-// The text types write the export of the range and change no state. A failed write leaves the
-// header buffer and the names as they were.
+// The text types write the export of the range (with the "Event" column when events are given)
+// and change no state. A failed write leaves the header buffer and the names as they were.
 [[nodiscard]] WriteResult SaveLog(const std::filesystem::path& target, SaveFileType type,
-    FrameRange range, float timeZeroOffset, LogFileState& state, const SaveSources& sources);
+    FrameRange range, float timeZeroOffset, LogFileState& state, const SaveSources& sources,
+    ExportEvents events = std::nullopt);
 
 // A save made ready on the window's thread, to be written elsewhere: the work owns a copy of
 // what it writes. A log type's composed header and name become the state's once it is written.
@@ -43,7 +45,8 @@ struct PreparedSave {
 
 // SaveLog's steps before the write, leaving the state as it was.
 [[nodiscard]] PreparedSave PrepareSave(const std::filesystem::path& target, SaveFileType type,
-    FrameRange range, float timeZeroOffset, const LogFileState& state, const SaveSources& sources);
+    FrameRange range, float timeZeroOffset, const LogFileState& state, const SaveSources& sources,
+    ExportEvents events = std::nullopt);
 // SaveSnapshot's.
 [[nodiscard]] PreparedSave PrepareSnapshot(const std::filesystem::path& target,
     std::size_t reviewPosition, const LogFileState& state, const SaveSources& sources);

@@ -9,6 +9,7 @@
 #include "logfile/export_number.h"
 #include "logfile/log_format.h"
 
+#include <algorithm>
 #include <array>
 
 namespace th {
@@ -69,22 +70,56 @@ void AppendExportLine(
     out.append(" \n");
 }
 
+std::string ExportHeaderWithEvents(bool wotSpark)
+{
+    std::string header(ExportHeaderLine(wotSpark));
+    header.resize(header.size() - 2); // " \n"
+    header.append(" , ").append(kExportEventHeader).append(" \n");
+    return header;
+}
+
+std::string ExportEventText(std::span<const EventMarker> markers)
+{
+    std::string text;
+    for (const EventMarker& marker : markers) {
+        if (!text.empty())
+            text.append("; ");
+        text.append(MarkerLabel(marker));
+    }
+    std::replace(text.begin(), text.end(), ',', ';');
+    return text;
+}
+
 std::string BuildTextExport(std::span<const std::uint8_t> store, FrameRange range,
-    const Settings& settings, float timeZeroOffset)
+    const Settings& settings, float timeZeroOffset, ExportEvents events)
 {
     const std::span<const std::uint8_t> records = RangeBytes(store, range);
-    std::string text(ExportHeaderLine(settings.analog.wotSpark));
+    std::string text = events ? ExportHeaderWithEvents(settings.analog.wotSpark)
+                              : std::string(ExportHeaderLine(settings.analog.wotSpark));
     text.reserve(text.size() + records.size() / kLogRecordSize * kLineEstimate);
-    for (std::size_t offset = 0; offset < records.size(); offset += kLogRecordSize)
+    std::span<const EventMarker> pending = events.value_or(std::span<const EventMarker>());
+    std::size_t index = range.first;
+    for (std::size_t offset = 0; offset < records.size(); offset += kLogRecordSize, ++index) {
         AppendExportLine(text, records.data() + offset, settings, timeZeroOffset);
+        if (!events)
+            continue;
+        // The markers come in record order: those before this record are passed.
+        while (!pending.empty() && pending.front().record < index)
+            pending = pending.subspan(1);
+        std::size_t n = 0;
+        while (n < pending.size() && pending[n].record == index)
+            ++n;
+        text.resize(text.size() - 2); // the line's " \n"
+        text.append(" , ").append(ExportEventText(pending.first(n))).append(" \n");
+    }
     return text;
 }
 
 WriteResult WriteTextExport(const std::filesystem::path& target,
     std::span<const std::uint8_t> store, FrameRange range, const Settings& settings,
-    float timeZeroOffset)
+    float timeZeroOffset, ExportEvents events)
 {
-    const std::string text = BuildTextExport(store, range, settings, timeZeroOffset);
+    const std::string text = BuildTextExport(store, range, settings, timeZeroOffset, events);
     return WriteFileAtomically(target, {TextBytes(text)});
 }
 

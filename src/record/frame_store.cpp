@@ -7,8 +7,6 @@
 namespace th {
 namespace {
 
-constexpr int kFewestRingFrames = 4; // fewer than this is no history worth keeping
-
 std::size_t Offset(std::uint32_t i)
 {
     return static_cast<std::size_t>(std::min(i, kStoreRecords - 1)) * kRecordSize;

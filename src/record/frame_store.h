@@ -13,6 +13,8 @@ inline constexpr std::uint32_t kStoreRecords = 100000;
 inline constexpr std::size_t kRecordSize = 128;
 // A recording ends here, two records short of the store's end.
 inline constexpr std::uint32_t kStoreFullCount = 99998;
+// A ring of fewer frames is no history worth keeping: it is never copied into the store.
+inline constexpr int kFewestRingFrames = 4;
 
 // The frame records of the recording, loaded log or downloaded log, oldest first, in one
 // block of 12,800,000 bytes allocated once.

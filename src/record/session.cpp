@@ -7,12 +7,14 @@
 #include "frame/data_page.h"
 #include "frame/display_rules.h"
 #include "frame/frame_decoder.h"
+#include "frame/frame_layout.h"
 #include "frame/prepare_frame.h"
 #include "link/link.h"
 #include "link/port_check.h"
 #include "link/port_discovery.h"
 #include "record/chart_channels.h"
 #include "record/chart_model.h"
+#include "record/event_markers.h"
 #include "record/frame_store.h"
 #include "record/recorder.h"
 #include "record/recording_triggers.h"
@@ -27,6 +29,13 @@ namespace th {
 namespace {
 
 constexpr std::size_t kPanelTextReserve = 512;
+
+// A frame's own time for its marker: whole milliseconds, so the marker file's three decimals
+// hold it exactly.
+double MarkerSecondsOf(const std::uint8_t* frame)
+{
+    return ReadU32(frame, frame_byte::kFrameTime) / 1000.0;
+}
 
 } // namespace
 
@@ -93,6 +102,7 @@ void Session::monitorOnPort(PortResult port)
     if (outcome == MonitorOutcome::PortGone) {
         ReviewCommand();
     } else if (outcome == MonitorOutcome::Started) {
+        liveFrameShown_ = false;
         link_->emptyRing();
         charts.HideCursors();
         charts.ClearCharts();
@@ -103,8 +113,12 @@ void Session::monitorOnPort(PortResult port)
 void Session::ReviewCommand()
 {
     const LinkState& link = link_->state();
+    const std::uint32_t logBefore = parts_.recorder.LogNumber();
+    const bool ringCopied = link.ringFill >= kFewestRingFrames;
     const ReviewOutcome outcome = parts_.recorder.Review(
         link.ringIndex, link.ringFill, parts_.settings.quickSave.autosaveAfterRecording);
+    ringBecameLog(logBefore, ringCopied);
+    liveFrameShown_ = false;
     link_->ResetForReview();
     // A Review from inside the tick (link lost, store full) saves once the tick has returned.
     if (outcome.autosave)
@@ -123,7 +137,9 @@ void Session::ReviewCommand()
 void Session::RecordCommand()
 {
     const LinkState& link = link_->state();
+    const std::uint32_t logBefore = parts_.recorder.LogNumber();
     parts_.recorder.Record(link.ringIndex, link.ringFill, parts_.decoder.Live().frameTime);
+    ringBecameLog(logBefore, true);
     parts_.view.showLogName(kLogNotSavedText);
     journalStep();
 }
@@ -208,6 +224,7 @@ bool Session::triggerTest()
     const bool triggered = parts_.triggers.TriggerTest(
         parts_.settings.triggers, decoded.live.throttle, decoded.live.knockRetard, decoded.dtcMask);
     parts_.view.showTriggerCaption(parts_.triggers.Caption());
+    markTrigger(triggered);
     return triggered;
 }
 
@@ -302,8 +319,14 @@ void Session::handOffFrame(std::uint8_t* frame, int n)
     // A full store ends the recording now; this tick's displays still show the frame.
     if (parts_.recorder.StoreFrame(frame, n, ringIndex))
         ReviewCommand();
+    parts_.markers.FrameArrived();
     showFrame(frame);
     parts_.charts.StoreHistory(ringIndex);
+    // A full store has just ended the recording: that frame tells no more events.
+    if (live()) {
+        markCodes(parts_.decoder.Decoded().dtcMask);
+        liveFrameShown_ = true;
+    }
 }
 
 void Session::showFrame(const std::uint8_t* frame)
@@ -331,6 +354,89 @@ void Session::gaugeUpdateWithoutFrame()
 void Session::chartPacing()
 {
     parts_.charts.Pace(parts_.settings.comm.graphSkip);
+}
+
+bool Session::live() const
+{
+    return mode() == OperatingMode::Monitoring || mode() == OperatingMode::Recording;
+}
+
+bool Session::MarkEvent(MarkerKind kind, std::string_view text)
+{
+    EventMarkers& markers = parts_.markers;
+    const std::uint32_t count = parts_.store.RecordCount();
+    const OperatingMode current = mode();
+    const double seconds = MarkerSecondsOf(link_->frameOnDisplay());
+    if (current == OperatingMode::Monitoring) {
+        markers.MarkLive(kind, text, seconds, !liveFrameShown_);
+    } else if (current == OperatingMode::Recording) {
+        // The newest frame is the last record; before the first one the next frame is record 0.
+        markers.Mark(count == 0 ? 0 : count - 1, seconds, kind, text);
+    } else {
+        if (count == 0)
+            return false;
+        const std::uint32_t record = std::min(parts_.charts.Cursor().ReviewIndex(), count - 1);
+        markers.Mark(record, MarkerSecondsOf(parts_.store.Record(record).data()), kind, text);
+    }
+    parts_.view.markersChanged();
+    return true;
+}
+
+void Session::MarkersEdited()
+{
+    parts_.view.markersChanged();
+    journalStep();
+}
+
+void Session::JumpToRecord(std::uint32_t record)
+{
+    const auto frame = parts_.charts.CursorToRecord(record, mode(), parts_.store.RecordCount());
+    if (!frame)
+        return;
+    LoadReviewFrame(*frame);
+    ShowScroll();
+}
+
+void Session::ringBecameLog(std::uint32_t logNumberBefore, bool ringCopied)
+{
+    if (parts_.recorder.LogNumber() == logNumberBefore || !ringCopied)
+        return;
+    parts_.markers.RingBecameLog(parts_.store.RecordCount());
+    parts_.view.markersChanged();
+}
+
+void Session::markTrigger(bool triggered)
+{
+    // In review the trigger test reads the reviewed record: no event of the engine.
+    if (!live() || !liveFrameShown_) {
+        lastTriggered_ = false;
+        return;
+    }
+    if (triggered != lastTriggered_)
+        (void)MarkEvent(triggered ? MarkerKind::TriggerStart : MarkerKind::TriggerEnd);
+    lastTriggered_ = triggered;
+}
+
+void Session::markCodes(std::uint32_t mask)
+{
+    // The codes already set when monitoring starts are no event of this run.
+    const std::uint32_t before = liveFrameShown_ ? lastCodes_ : mask;
+    lastCodes_ = mask;
+    if (const std::uint32_t set = mask & ~before; set != 0)
+        (void)MarkEvent(MarkerKind::CodeSet, TroubleCodeNumbers(set));
+    if (const std::uint32_t cleared = before & ~mask; cleared != 0)
+        (void)MarkEvent(MarkerKind::CodeCleared, TroubleCodeNumbers(cleared));
+}
+
+void Session::linkEvent(LinkEvent event)
+{
+    if (event == LinkEvent::Lost) {
+        (void)MarkEvent(MarkerKind::LinkLost);
+        linkWasLost_ = true;
+    } else if (linkWasLost_) {
+        (void)MarkEvent(MarkerKind::LinkBack);
+        linkWasLost_ = false;
+    }
 }
 
 void Session::pendingReplyDelivered(std::span<const std::uint8_t> /*reply*/)

@@ -5,6 +5,7 @@
 #include "codes/trouble_code_view.h"
 #include "link/link_state.h"
 #include "link/poll_hooks.h"
+#include "record/event_marker.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@ class ChannelCatalogue;
 class ChartModel;
 class Dashboard;
 class DataPage;
+class EventMarkers;
 class FrameDecoder;
 class FrameStore;
 class Link;
@@ -52,6 +54,7 @@ public:
         Dashboard& dashboard;
         Shell& shell;
         SessionView& view;
+        EventMarkers& markers;
     };
 
     explicit Session(const Parts& parts);
@@ -91,6 +94,13 @@ public:
     void TimeZeroAt(std::uint32_t frame);
     // The review scroll bar as the charts hold it.
     void ShowScroll();
+    // A marker where the console stands: on the newest frame while monitoring or recording, on
+    // the review cursor's record in review. False when there is no frame to put it on.
+    bool MarkEvent(MarkerKind kind, std::string_view text = {});
+    // The marker list edited the markers: the views and the journal follow.
+    void MarkersEdited();
+    // In review: the view and the cursor go to the record (a marker's), which is shown.
+    void JumpToRecord(std::uint32_t record);
 
     [[nodiscard]] OperatingMode mode() const override;
     [[nodiscard]] StatusState statusState() const override;
@@ -117,6 +127,7 @@ public:
     void chartPacing() override;
     void reviewCommand() override { ReviewCommand(); }
     void pendingReplyDelivered(std::span<const std::uint8_t> reply) override;
+    void linkEvent(LinkEvent event) override;
 
 private:
     void monitorOnPort(PortResult port);
@@ -125,6 +136,12 @@ private:
     // Panel 3: the review position, or for a while the cause of a failed F8.
     void showReviewPanel();
     void journalStep();
+    [[nodiscard]] bool live() const;
+    // The markers the console sets by itself: a trigger's start and end, codes set and cleared.
+    void markTrigger(bool triggered);
+    void markCodes(std::uint32_t mask);
+    // The ring became the log (Record, or Review from monitoring with more than 3 frames).
+    void ringBecameLog(std::uint32_t logNumberBefore, bool ringCopied);
 
     Parts parts_;
     Link* link_ = nullptr;
@@ -140,6 +157,12 @@ private:
     std::string barometerHint_;
     bool causeShown_ = false;
     std::array<std::uint8_t, kReceiveBufferSize> frameOnDisplay_{};
+    // Since monitoring started, a frame from the logger is on display: the trigger and the codes
+    // then tell of the engine, not of a reviewed record.
+    bool liveFrameShown_ = false;
+    bool lastTriggered_ = false;
+    std::uint32_t lastCodes_ = 0;
+    bool linkWasLost_ = false;
 };
 
 } // namespace th

@@ -39,6 +39,8 @@ public:
     virtual void showScroll(const ReviewScroll& scroll) = 0;
     // What the gauge set-up decided for the other pages and the menus.
     virtual void applyVisibility(const PageVisibility& visibility) = 0;
+    // A marker was set, or the log's markers were replaced.
+    virtual void markersChanged() = 0;
 };
 
 // A view that shows nothing: for running without a window (headless recording), and for tests,
@@ -59,6 +61,7 @@ public:
     void showLogName(std::string_view) override { }
     void showScroll(const ReviewScroll&) override { }
     void applyVisibility(const PageVisibility&) override { }
+    void markersChanged() override { }
 };
 
 } // namespace th

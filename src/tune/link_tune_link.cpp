@@ -1,6 +1,11 @@
 #include "tune/link_tune_link.h"
 
+#include "base/number_format.h"
+#include "tune/cal_layout.h"
 #include "tune/tune_writes.h"
+
+#include <array>
+#include <utility>
 
 namespace th {
 namespace {
@@ -44,6 +49,10 @@ TuneWriteResult LinkTuneLink::send(std::span<const std::uint8_t> packet, TuneWri
     call.sending = true;
     (void)link_.SendRouted(packet.data(), static_cast<int>(packet.size()), kReplyLength, route);
     call.sending = false;
+    const bool taken = call.sent.value_or(TuneWriteResult{WriteOutcome::Queued, 0}).outcome
+        != WriteOutcome::Refused;
+    if (taken && editSent_)
+        editSent_(TuneEditText(write));
     // Sent now: its outcome came during the call. Otherwise it waits for a frame boundary.
     return call.sent.value_or(TuneWriteResult{WriteOutcome::Queued, 0});
 }
@@ -58,7 +67,42 @@ void LinkTuneLink::sendRead(
 
 bool LinkTuneLink::queueBlockWrite(std::span<const std::uint8_t> packet)
 {
-    return link_.queueBlockWrite(packet, routeFor(BlockPacketWrite(packet)));
+    const TuneWrite write = BlockPacketWrite(packet);
+    const bool queued = link_.queueBlockWrite(packet, routeFor(write));
+    if (queued && rowsQueued_++ == 0)
+        firstRow_ = write;
+    return queued;
+}
+
+void LinkTuneLink::sendBlockWrites()
+{
+    link_.sendBlockWrites();
+    const int rows = std::exchange(rowsQueued_, 0);
+    if (rows == 0 || !editSent_)
+        return;
+    std::string text = TuneEditText(firstRow_);
+    text.append(", ").append(std::to_string(rows)).append(rows == 1 ? " row" : " rows");
+    editSent_(text);
+}
+
+std::string TuneEditText(const TuneWrite& write)
+{
+    std::array<char, 16> hex{};
+    switch (write.target) {
+    case TuneWrite::Target::ImageBytes:
+        for (const CalMapInfo& map : kCalMaps) {
+            if (write.address >= map.base && write.address < map.base + map.rows * map.cols)
+                return std::string(map.name);
+        }
+        return "image 0x"
+            + std::string(hex.data(), FormatHex(static_cast<std::uint32_t>(write.address), hex));
+    case TuneWrite::Target::Parameter:
+        return "parameter " + std::to_string(write.address);
+    case TuneWrite::Target::MemoryByte:
+        break;
+    }
+    return "memory 0x"
+        + std::string(hex.data(), FormatHex(static_cast<std::uint32_t>(write.address), hex));
 }
 
 void LinkTuneLink::replyArrived(int offset, std::span<const std::uint8_t> reply)

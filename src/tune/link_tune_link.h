@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace th {
@@ -31,11 +33,18 @@ public:
         answered_ = std::move(answered);
     }
 
+    // Told of every edit the link took to send to the logger (a single write, or the rows of
+    // one block operation together), with what it changes, e.g. "VE, 3 rows": the log marks it.
+    void onEditSent(std::function<void(std::string_view what)> sent)
+    {
+        editSent_ = std::move(sent);
+    }
+
     [[nodiscard]] bool portOpen() const override { return link_.portOpen(); }
     [[nodiscard]] bool commandPending() const override { return link_.commandWaiting(); }
     [[nodiscard]] bool blockWritesWaiting() const override { return link_.blockWritesWaiting(); }
     [[nodiscard]] bool queueBlockWrite(std::span<const std::uint8_t> packet) override;
-    void sendBlockWrites() override { link_.sendBlockWrites(); }
+    void sendBlockWrites() override;
     [[nodiscard]] TuneWriteResult send(
         std::span<const std::uint8_t> packet, TuneWrite write) override;
     void sendRead(
@@ -68,6 +77,14 @@ private:
     std::array<Routed, kRoutesHeld> routed_{};
     int nextRoute_ = 0;
     std::vector<std::uint8_t> readReply_;
+    std::function<void(std::string_view)> editSent_;
+    // The rows queued since the last sendBlockWrites, and the first one's write.
+    int rowsQueued_ = 0;
+    TuneWrite firstRow_;
 };
+
+// What a write changes, as a marker names it: the map ("VE"), "image 0x01F2", "parameter 7"
+// or "memory 0x0123".
+[[nodiscard]] std::string TuneEditText(const TuneWrite& write);
 
 } // namespace th

@@ -242,6 +242,7 @@ void StripChart::paintEvent(QPaintEvent*)
     drawLine(painter);
     if (!captionImage_.isNull())
         painter.drawPixmap(captionAt_, captionImage_);
+    drawMarks(painter);
     drawCompareCursors(painter);
     drawCursor(painter);
 }

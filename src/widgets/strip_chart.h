@@ -50,6 +50,16 @@ public:
     // Two labelled vertical lines, A and B; none hides one.
     void setCompareCursors(std::optional<double> a, std::optional<double> b);
 
+    // Labelled vertical lines at chart x positions (event markers); those outside the x range
+    // are not drawn.
+    struct Mark {
+        double x = 0.0;
+        QString label;
+        friend bool operator==(const Mark&, const Mark&) = default;
+    };
+    void setMarks(std::vector<Mark> marks);
+    [[nodiscard]] const std::vector<Mark>& marks() const { return marks_; }
+
     [[nodiscard]] double xLow() const { return xLo_; }
     [[nodiscard]] double xHigh() const { return xHi_; }
     [[nodiscard]] double yBottom() const { return yBottom_; }
@@ -126,6 +136,7 @@ private:
     void drawCursor(QPainter& painter) const;
     void drawGhost(QPainter& painter);
     void drawCompareCursors(QPainter& painter) const;
+    void drawMarks(QPainter& painter) const;
 
     double xLo_ = 0.0;
     double xHi_ = 400.0;
@@ -144,6 +155,7 @@ private:
     std::vector<QPointF> points_;
     int count_ = 0;
     double x0_ = 0.0;
+    std::vector<Mark> marks_;
 
     std::vector<float> ghostValues_;
     std::vector<QPointF> ghostPoints_;

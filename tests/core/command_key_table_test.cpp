@@ -115,6 +115,11 @@ TEST(KeyTable, EveryRowAsDispatched)
         {"Ctrl+B", {Key::B, false, true, false}, {}, Acts(SetBarometer, Key::B)},
         {"C typed into an input", {Key::C}, With({}, &KeyContext::textEntryFocused),
             Passes(Key::C)},
+        // M, which no other key table gives a meaning, sets a marker on any page.
+        {"M", {Key::M}, OnPage(0), Acts(SetMarker, Key::M)},
+        {"Ctrl+M", {Key::M, false, true, false}, {}, Passes(Key::M)},
+        {"M typed into an input", {Key::M}, With({}, &KeyContext::textEntryFocused),
+            Passes(Key::M)},
         {"Home in the tune window", {Key::Home}, With({}, &KeyContext::tuneWindowActive),
             Passes(Key::Home)},
         {"an unlisted key", {Key::Other}, {}, Passes(Key::Other)},

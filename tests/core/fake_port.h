@@ -361,6 +361,8 @@ public:
         ++deliveries;
         lastReply.assign(reply.begin(), reply.end());
     }
+    // Counted, not noted: the tick order tests compare the notes whole.
+    void linkEvent(LinkEvent event) override { ++(event == LinkEvent::Lost ? losses : connects); }
 
     OperatingMode currentMode = OperatingMode::Monitoring;
     StatusState status = StatusState::Monitoring;
@@ -376,6 +378,8 @@ public:
     int gaugeOnly = 0;
     int reviews = 0;
     int deliveries = 0;
+    int losses = 0;
+    int connects = 0;
     Bytes lastReply;
 
 private:

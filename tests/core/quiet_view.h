@@ -43,6 +43,7 @@ public:
     void chartPacing() override { }
     void reviewCommand() override { }
     void pendingReplyDelivered(std::span<const std::uint8_t>) override { }
+    void linkEvent(LinkEvent) override { }
 };
 
 class QuietSound final : public WarningSound {

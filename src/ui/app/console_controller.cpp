@@ -17,12 +17,14 @@
 #include "ui/logfile/log_file_controller.h"
 #include "ui/logfile/log_file_group.h"
 #include "ui/record/graph_page.h"
+#include "ui/record/marker_panel.h"
 #include "ui/settings/config_page.h"
 #include "widgets/accessible_widgets.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -103,6 +105,22 @@ void ConsoleController::buildPages()
     views_.attach(
         {core_->decoder, core_->dataPage, core_->settings, core_->settingsCommands, core_->link},
         {gaugePage_, graphPage_, dataPage_, configPage_, codesPage_, windows_});
+    WireMarkers(*graphPage_, *core_);
+    views_.followMarkers([this] { showMarkers(); });
+}
+
+void ConsoleController::showMarkers()
+{
+    graphPage_->refreshMarks();
+    graphPage_->markerPanel()->showMarkers(core_->markers, core_->session.timeOrigin());
+}
+
+void ConsoleController::editNewMarker()
+{
+    showMarkers();
+    // The text box is on the Graph page; elsewhere the marker simply has no text.
+    if (graphPage_->isVisible())
+        graphPage_->markerPanel()->beginNewText();
 }
 
 void ConsoleController::connectButtons()
@@ -121,6 +139,8 @@ void ConsoleController::connectButtons()
     connect(logGroup->loadButton(), &QPushButton::clicked, this, give(CommandId::Load));
     connect(logGroup->quickSaveButton(), &QPushButton::clicked, this,
         give(CommandId::QuickSaveSettings));
+    connect(graphPage_->markerPanel()->exportEventsBox(), &QCheckBox::toggled, this,
+        [this](bool on) { core_->logCommands.state().exportEvents = on; });
     connect(configPage_->glancerOptionsButton(), &QPushButton::clicked, windows_,
         &ChildWindows::openGlancerOptions);
     connect(configPage_->adjustButton(), &QPushButton::clicked, windows_,
@@ -201,16 +221,21 @@ bool ConsoleController::eventFilter(QObject* watched, QEvent* event)
     if (watched == &window_ && shown && !timer500_.isActive())
         timer500_.start();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-        return keyPressed(*static_cast<QKeyEvent*>(event));
+        return keyPressed(*static_cast<QKeyEvent*>(event), *watched);
     return QObject::eventFilter(watched, event);
 }
 
-bool ConsoleController::keyPressed(QKeyEvent& event)
+bool ConsoleController::keyPressed(QKeyEvent& event, const QObject& target)
 {
     // A button the user tabbed to takes Space and Enter before the key table does.
     if (!busy_ && PressFocusedButton(event, window_))
         return true;
     QWidget* focus = QApplication::focusWidget();
+    // A text box that owns every key (the marker text): a space typed there is a space, a C a
+    // letter. It may be the key's target without the focus, in a window not yet active.
+    if (target.property("keysOwned").toBool()
+        || (focus != nullptr && focus->property("keysOwned").toBool()))
+        return false;
     KeyContext context;
     context.page = currentPage();
     context.busy = busy_;

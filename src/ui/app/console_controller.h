@@ -40,6 +40,7 @@ public:
     void loadLog() override;
     void saveSnapshot() override;
     void quickSaveSettings() override;
+    void editNewMarker() override;
 
     // What the session shows goes through these.
     PageViews& views() { return views_; }
@@ -71,12 +72,14 @@ protected:
 
 private:
     void buildPages();
+    // The charts' marker lines and the marker list, again.
+    void showMarkers();
     void connectButtons();
     void connectConfigPage();
     void timer500Tick();
     void idle();
     void changeFrameRate();
-    bool keyPressed(QKeyEvent& event);
+    bool keyPressed(QKeyEvent& event, const QObject& target);
     // The window asks to close: the core's shutdown first, and a settings write that failed is
     // shown before it goes.
     bool closeRequested();

@@ -20,6 +20,7 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_S, Key::S},
     {Qt::Key_C, Key::C},
     {Qt::Key_Z, Key::Z},
+    {Qt::Key_M, Key::M},
     {Qt::Key_X, Key::X},
     {Qt::Key_B, Key::B},
     {Qt::Key_F1, Key::F1},

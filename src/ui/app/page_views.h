@@ -58,6 +58,9 @@ public:
         tuneCalibration_ = std::move(calibrationChanged);
     }
     // The config page's device name beside the port number.
+    // Told when the markers change, so the charts and the list follow.
+    void followMarkers(std::function<void()> changed) { markersChanged_ = std::move(changed); }
+
     void showPortDevice();
 
     void showFrame() override;
@@ -78,6 +81,11 @@ public:
     void showLogName(std::string_view name) override;
     void showScroll(const ReviewScroll& scroll) override;
     void applyVisibility(const PageVisibility& visibility) override;
+    void markersChanged() override
+    {
+        if (markersChanged_)
+            markersChanged_();
+    }
 
 private:
     [[nodiscard]] int currentPage() const;
@@ -87,6 +95,7 @@ private:
     Pages pages_;
     std::function<void()> tuneFrame_;
     std::function<void()> tuneCalibration_;
+    std::function<void()> markersChanged_;
 };
 
 } // namespace th

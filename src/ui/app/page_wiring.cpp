@@ -1,5 +1,6 @@
 #include "ui/app/page_wiring.h"
 
+#include "app/console_core.h"
 #include "command/settings_commands.h"
 #include "dash/dashboard.h"
 #include "frame/frame_decoder.h"
@@ -9,6 +10,7 @@
 #include "ui/app/qt_text.h"
 #include "ui/dash/gauge_page.h"
 #include "ui/record/graph_page.h"
+#include "ui/record/marker_panel.h"
 #include "ui/settings/config_page.h"
 #include "ui/settings/trigger_group.h"
 
@@ -106,6 +108,29 @@ void WireTriggerGroup(ConfigPage& page, SettingsCommands& settingsCommands)
             settingsCommands.TriggersChanged(
                 tps, tpsVolts, knock, knockDegrees, codes, recordSeconds);
         });
+}
+
+void WireMarkers(GraphPage& page, ConsoleCore& core)
+{
+    page.setMarkSource([&core](double lo, double hi, std::vector<ChartMark>& out) {
+        core.markers.OnCharts(
+            core.session.mode(), core.store.RecordCount(), core.link.state().ringFill, lo, hi, out);
+    });
+    MarkerPanel* panel = page.markerPanel();
+    QObject::connect(panel, &MarkerPanel::jumpTo, &page,
+        [&core](std::uint32_t record) { core.session.JumpToRecord(record); });
+    QObject::connect(
+        panel, &MarkerPanel::textEntered, &page, [&core](int index, const QString& text) {
+            if (index < 0)
+                core.markers.SetLastText(text.toStdString());
+            else
+                core.markers.SetText(static_cast<std::size_t>(index), text.toStdString());
+            core.session.MarkersEdited();
+        });
+    QObject::connect(panel, &MarkerPanel::removeRequested, &page, [&core](int index) {
+        core.markers.Remove(static_cast<std::size_t>(index));
+        core.session.MarkersEdited();
+    });
 }
 
 } // namespace th

@@ -10,6 +10,7 @@ namespace th {
 void StripChartView::setXRange(double lo, double hi)
 {
     chart_.setXRange(lo, hi);
+    refreshMarks();
 }
 
 void StripChartView::setYRange(double bottom, double top)
@@ -20,6 +21,8 @@ void StripChartView::setYRange(double bottom, double top)
 void StripChartView::setLine(const float* values, int n, double x0)
 {
     chart_.setLine(values, n, x0);
+    // The live charts scroll with every redraw, and their markers with them.
+    refreshMarks();
 }
 
 void StripChartView::clearLine()
@@ -78,6 +81,18 @@ void StripChartView::setMouseEnabled(bool enabled)
 // the whole chart here would send four whole charts to the display 18 times a second.
 void StripChartView::repaint()
 {
+}
+
+void StripChartView::refreshMarks()
+{
+    if (!markSource_)
+        return;
+    markSource_(chart_.xLow(), chart_.xHigh(), marks_);
+    std::vector<StripChart::Mark> shown;
+    shown.reserve(marks_.size());
+    for (const ChartMark& mark : marks_)
+        shown.push_back({mark.x, QString::fromStdString(mark.label)});
+    chart_.setMarks(std::move(shown));
 }
 
 void NumericLabelReadout::setLabel(std::string_view label)

@@ -2,17 +2,27 @@
 
 #include "record/chart_readout.h"
 #include "record/chart_view.h"
+#include "record/event_markers.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 
 namespace th {
 
 class NumericLabel;
 class StripChart;
 
+// Where the markers stand on a chart whose x range is [lo, hi]; the core computes them.
+using ChartMarkSource = std::function<void(double lo, double hi, std::vector<ChartMark>& out)>;
+
 // The charts' model draws through these onto the widget kit.
 class StripChartView final : public ChartView {
 public:
+    void setMarkSource(ChartMarkSource source) { markSource_ = std::move(source); }
+    // The markers again, for the chart's present x range.
+    void refreshMarks();
+
     explicit StripChartView(StripChart& chart)
         : chart_(chart)
     {
@@ -34,6 +44,8 @@ public:
 
 private:
     StripChart& chart_;
+    ChartMarkSource markSource_;
+    std::vector<ChartMark> marks_;
 };
 
 class NumericLabelReadout final : public ChartReadout {

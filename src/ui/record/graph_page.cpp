@@ -1,6 +1,7 @@
 #include "ui/record/graph_page.h"
 
 #include "record/review_scroll.h"
+#include "ui/record/marker_panel.h"
 #include "widgets/numeric_label.h"
 #include "widgets/strip_chart.h"
 
@@ -24,7 +25,12 @@ GraphPage::GraphPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("GraphPage"));
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout;
+    outer->addLayout(layout, 1);
+    markerPanel_ = new MarkerPanel(this);
+    outer->addWidget(markerPanel_);
     layout->setSpacing(4);
     for (int c = 0; c < kChartCount; ++c)
         layout->addWidget(buildChartRow(c), 1);
@@ -112,6 +118,18 @@ std::array<ChartReadout*, kChartCount> GraphPage::readouts()
     for (std::size_t c = 0; c < readouts.size(); ++c)
         readouts[c] = readouts_[c].get();
     return readouts;
+}
+
+void GraphPage::setMarkSource(const ChartMarkSource& source)
+{
+    for (auto& view : views_)
+        view->setMarkSource(source);
+}
+
+void GraphPage::refreshMarks()
+{
+    for (auto& view : views_)
+        view->refreshMarks();
 }
 
 void GraphPage::showSlip(const QString& text)

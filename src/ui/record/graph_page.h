@@ -13,6 +13,7 @@ class QScrollBar;
 
 namespace th {
 
+class MarkerPanel;
 class NumericLabel;
 class ReviewScroll;
 class StripChart;
@@ -37,6 +38,10 @@ public:
     // Beside the scroll bar: the windows that compare runs and plot one channel on another.
     [[nodiscard]] QPushButton* compareButton() const { return compareButton_; }
     [[nodiscard]] QPushButton* xyButton() const { return xyButton_; }
+    [[nodiscard]] MarkerPanel* markerPanel() const { return markerPanel_; }
+    // Where the charts find their markers; refreshMarks draws them again (after a change).
+    void setMarkSource(const ChartMarkSource& source);
+    void refreshMarks();
 
     // The converter slip read-out "CS%".
     void showSlip(const QString& text);
@@ -62,6 +67,7 @@ private:
     QScrollBar* ScrollBar1_ = nullptr;
     QPushButton* compareButton_ = nullptr;
     QPushButton* xyButton_ = nullptr;
+    MarkerPanel* markerPanel_ = nullptr;
 };
 
 } // namespace th

@@ -88,6 +88,10 @@ TuneController::TuneController(ConsoleCore& core, Shell& shell, MainWindow& wind
     // user is typing into meanwhile.
     parts_.tuneLink.answerTo(
         parts_.writes, [this](TuneWrite write) { tuneWindow_->writeAnswered(write); });
+    // Every edit sent to the logger marks the log where it went out.
+    parts_.tuneLink.onEditSent([this](std::string_view what) {
+        (void)core_.session.MarkEvent(MarkerKind::TuneEdit, what);
+    });
     controller.views().followTune(
         [this] {
             // The next row write of a map operation when its turn has come.
