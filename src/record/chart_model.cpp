@@ -269,23 +269,6 @@ std::optional<std::uint32_t> ChartModel::CenterCursor(OperatingMode mode)
     return frame;
 }
 
-std::optional<std::uint32_t> ChartModel::CursorToRecord(
-    std::uint32_t record, OperatingMode mode, std::uint32_t recordCount)
-{
-    if (mode != OperatingMode::Review || record >= recordCount)
-        return std::nullopt;
-    const int position = std::max(0, static_cast<int>(record) - kCentreOffset);
-    if (scroll_.Visible()
-        && (static_cast<int>(record) < scroll_.Position()
-            || static_cast<int>(record) >= scroll_.Position() + kReviewWindow))
-        Scroll1Change(position, mode);
-    EnableCursors();
-    const std::size_t first = At(0);
-    const std::uint32_t frame = cursor_.Place(record, xLo_[first], xHi_[first]);
-    ShowCursorX();
-    return frame;
-}
-
 std::optional<std::uint32_t> ChartModel::CursorLeft(OperatingMode mode)
 {
     if (mode != OperatingMode::Review || !cursor_.StepLeft())

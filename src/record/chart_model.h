@@ -106,15 +106,11 @@ public:
     [[nodiscard]] std::optional<std::uint32_t> CursorLeft(OperatingMode mode);
     [[nodiscard]] std::optional<std::uint32_t> CursorRight(
         OperatingMode mode, std::uint32_t recordCount);
-    // A jump to a record (a marker's): the view scrolls so the record stands in its middle
-    // where the log allows, and the cursors go to it. Review only.
-    [[nodiscard]] std::optional<std::uint32_t> CursorToRecord(
-        std::uint32_t record, OperatingMode mode, std::uint32_t recordCount);
     // Z: the frame whose time becomes TimeOrigin before it is shown again.
     [[nodiscard]] std::optional<std::uint32_t> TimeZeroFrame(OperatingMode mode) const;
     void NextChannel(int c, bool previous) { channels_.Step(c, previous); }
-    // A record picked outside the charts (a point of the X-Y view): in review, the window
-    // scrolls to centre it when it is not in view, and the cursors stand on it.
+    // A record picked outside the charts (a marker, a point of the X-Y view): in review, the
+    // window scrolls to centre it when it is not in view, and the cursors stand on it.
     [[nodiscard]] std::optional<std::uint32_t> CursorToRecord(
         std::uint32_t record, OperatingMode mode, std::uint32_t recordCount);
 

@@ -366,7 +366,7 @@ bool Session::MarkEvent(MarkerKind kind, std::string_view text)
     EventMarkers& markers = parts_.markers;
     const std::uint32_t count = parts_.store.RecordCount();
     const OperatingMode current = mode();
-    const double seconds = MarkerSecondsOf(link_->frameOnDisplay());
+    const double seconds = MarkerSecondsOf(frameOnDisplay_.data());
     if (current == OperatingMode::Monitoring) {
         markers.MarkLive(kind, text, seconds, !liveFrameShown_);
     } else if (current == OperatingMode::Recording) {

@@ -31,7 +31,7 @@ template <std::size_t I, float CustomSensor::*Member> float& CustomFloat(Setting
     return s.analog.custom[I].*Member;
 }
 
-constexpr std::uint8_t kOptions = kWriteFull | kWriteOptions;
+constexpr std::uint8_t kOptionKeysWrite = kWriteFull | kWriteOptions;
 constexpr std::uint8_t kAnalogAdjust = kWriteFull | kWriteAnalogAdjust;
 constexpr std::uint8_t kQuickSave = kWriteFull | kWriteQuickSave;
 constexpr auto kStart = ReadWhen::Start;
@@ -49,7 +49,8 @@ const SettingKey kKeys[] = {
         kWriteNone},
     {"Debug", "QV-R", +[](Settings& s) -> bool& { return s.debug.qvr; }, kStart, kWriteNone},
 
-    {"Comm", "AutoPort", +[](Settings& s) -> bool& { return s.comm.autoPort; }, kOnce, kOptions},
+    {"Comm", "AutoPort", +[](Settings& s) -> bool& { return s.comm.autoPort; }, kOnce,
+        kOptionKeysWrite},
     {"Comm", "Port", +[](Settings& s) -> int& { return s.comm.port; }, kOnce},
     {"Comm", "PortStablePath", +[](Settings& s) -> std::string& { return s.comm.portStablePath; },
         kOnce, kWriteFull | kWriteUnlessNew},
