@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <filesystem>
+
 class QWidget;
 
 namespace th {
@@ -19,8 +21,9 @@ struct ConsoleCore;
 class OnboardLogsController final : public QObject, public OnboardLogsView {
     Q_OBJECT
 public:
-    OnboardLogsController(
-        ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group, QObject* parent);
+    // partialFile: where a download that stops keeps what came (empty: no resuming).
+    OnboardLogsController(ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group,
+        const std::filesystem::path& partialFile, QObject* parent);
 
     [[nodiscard]] OnboardLogs& logs() { return logs_; }
 
@@ -30,6 +33,7 @@ public:
     void confirmReset(std::function<void(bool erase)> answer) override;
     void downloadSaved(
         const DownloadSaveReport& report, const std::filesystem::path& folder) override;
+    void showDownloadNote(const std::string& text) override;
 
 private:
     QWidget& window_;
