@@ -61,7 +61,7 @@ protected:
     [[nodiscard]] std::string download(
         const SimProcess& sim, const char* folder, const std::string& more = {}) const
     {
-        return "XDG_DATA_HOME=" + path("data").string() + " " + TALLYHAWK_LOG_PATH
+        return "env XDG_DATA_HOME=" + path("data").string() + " " + TALLYHAWK_LOG_PATH
             + " download --port " + sim.device() + " --out " + path(folder).string()
             + " --settings " + path("tool.INI").string() + more + " > " + path("out.txt").string()
             + " 2> " + path("err.txt").string();

@@ -36,7 +36,7 @@ public:
 struct LogsOnConsole {
     th::guitest::ConsoleRig rig;
     th::LogMemoryGroup& group = *rig.controller.configPage()->logMemoryGroup();
-    th::OnboardLogsController controller{*rig.core, rig.shell, rig.window, group, nullptr};
+    th::OnboardLogsController controller{*rig.core, rig.shell, rig.window, group, {}, nullptr};
 
     LogsOnConsole()
     {
