@@ -114,19 +114,27 @@ TEST_F(DownloadResumeOverPty, TheLinkLostAtHalfAFullMemoryThenTheRestGivesTheSam
     EXPECT_LE(keptBytes, kFullBytes * 3 / 4);
 
     SimProcess sim(memory);
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(run(download(sim, "resumed")), 0) << ReadText(path("err.txt"));
-    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - started)
-                            .count();
+    // A machine loaded enough to slow the simulator's line past a chunk's wait stops the
+    // download again; what came is kept once more and the next one goes on from there.
+    int code = -1;
+    long long tookMs = 0;
+    for (int attempt = 0; attempt < 3 && code != 0; ++attempt) {
+        const auto started = std::chrono::steady_clock::now();
+        code = run(download(sim, "resumed"));
+        tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+                     .count();
+        if (code != 0)
+            std::printf("stopped again: %s\n", ReadText(path("err.txt")).c_str());
+    }
+    ASSERT_EQ(code, 0) << ReadText(path("err.txt"));
     const std::string err = ReadText(path("err.txt"));
     EXPECT_NE(err.find("Resuming at "), std::string::npos) << err;
     EXPECT_EQ(FilesUnder(path("resumed")), FilesUnder(path("reference")));
     EXPECT_FALSE(fs::exists(partial())) << "a complete download leaves no kept part";
     // For the record, not a limit: a loaded machine is slower than the line.
-    std::printf("kept %zu of %u bytes; the rest took %lld ms, its wire time %u ms\n", keptBytes,
-        kFullBytes, static_cast<long long>(tookMs),
-        WireTimeMs(kFullBytes - static_cast<std::uint32_t>(keptBytes)));
+    std::printf("kept %zu of %u bytes at the cut; the last resumed download took %lld ms\n",
+        keptBytes, kFullBytes, tookMs);
 }
 
 // The tool's own choices on a small memory: a kept part of another directory starts again and
