@@ -38,6 +38,7 @@ export XDG_DATA_HOME="$work/data"
 
 # Starts a simulator with the memory (and more options); sets sim and device.
 start_sim() {
+  rm -f "$work/sim.out"
   "$build/tallyhawk-sim" --onboard-logs "$blocks" "$@" >"$work/sim.out" 2>&1 &
   sim=$!
   for _ in $(seq 50); do

@@ -34,12 +34,12 @@ std::uint32_t PartialWordAt(
     return value;
 }
 
-std::string PercentOf(std::size_t part, std::size_t total)
+std::string PartialPercentOf(std::size_t part, std::size_t total)
 {
     return std::to_string(total > 0 ? part * 100 / total : 0) + " %";
 }
 
-PartialDownloadRead Unusable(const fs::path& file, std::string why)
+PartialDownloadRead UnusablePartial(const fs::path& file, std::string why)
 {
     DropPartialDownload(file);
     return {std::nullopt, "The kept part of an earlier download is not used: " + why};
@@ -55,24 +55,25 @@ PartialDownloadRead ReadPartialDownload(const fs::path& file)
     const std::uintmax_t size = fs::file_size(file, ec);
     constexpr std::size_t largest = kPartialHeadBytes + std::size_t{kMaxLogBlocks} * kLogBlockBytes;
     if (ec || size < kPartialHeadBytes || size > largest)
-        return Unusable(file, "its size (" + std::to_string(ec ? 0 : size) + " bytes) is wrong");
+        return UnusablePartial(
+            file, "its size (" + std::to_string(ec ? 0 : size) + " bytes) is wrong");
     std::ifstream in(file, std::ios::binary);
     std::array<std::uint8_t, kPartialHeadBytes> head{};
     if (!in.read(reinterpret_cast<char*>(head.data()), head.size()))
-        return Unusable(file, "it cannot be read");
+        return UnusablePartial(file, "it cannot be read");
     if (!std::equal(kPartialMagic.begin(), kPartialMagic.end(), head.begin()))
-        return Unusable(file, "it is not one");
+        return UnusablePartial(file, "it is not one");
     DownloadResume kept;
     kept.serial = static_cast<std::uint16_t>(PartialWordAt(head, 8, 2));
     const std::uint32_t logs = PartialWordAt(head, 10, 4);
     const std::uint32_t blocks = PartialWordAt(head, 14, 4);
     const std::uint32_t length = PartialWordAt(head, 18, 4);
     if (logs > 255 || blocks > 65535 || kPartialHeadBytes + std::uintmax_t{length} != size)
-        return Unusable(file, "its sizes do not agree");
+        return UnusablePartial(file, "its sizes do not agree");
     kept.directory = {static_cast<int>(logs), static_cast<int>(blocks)};
     kept.memory.resize(length);
     if (!in.read(reinterpret_cast<char*>(kept.memory.data()), length))
-        return Unusable(file, "it cannot be read");
+        return UnusablePartial(file, "it cannot be read");
     return {std::move(kept), {}};
 }
 
@@ -118,7 +119,7 @@ PartialKept KeepPartialDownload(
 
 std::string ResumingText(std::size_t from, std::size_t total)
 {
-    return "Resuming at " + PercentOf(from, total) + " (" + std::to_string(from) + " of "
+    return "Resuming at " + PartialPercentOf(from, total) + " (" + std::to_string(from) + " of "
         + std::to_string(total) + " bytes kept from an earlier download)";
 }
 
@@ -126,7 +127,7 @@ std::string PartialKeptText(std::size_t kept, std::size_t total)
 {
     return std::to_string(kept) + " of " + std::to_string(total)
         + " bytes are kept: the next download from this logger goes on from "
-        + PercentOf(kept, total);
+        + PartialPercentOf(kept, total);
 }
 
 std::string StartAgainText(std::string_view why)
