@@ -8,14 +8,17 @@
 #include "link/wire_time.h"
 #include "logfile/downloaded_logs.h"
 #include "logfile/log_file_state.h"
+#include "logfile/partial_download.h"
 #include "logger_session.h"
 #include "settings/settings_file.h"
+#include "stop_signals.h"
 #include "tool_errors.h"
 #include "tool_settings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +35,7 @@ struct PortArgs {
     std::string port;
     std::optional<std::string> out;
     std::optional<std::string> settings;
+    bool noResume = false;
 };
 
 std::optional<std::string> ParsePortArgs(
@@ -39,6 +43,10 @@ std::optional<std::string> ParsePortArgs(
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (forDownload && arg == "--no-resume") {
+            parsed.noResume = true;
+            continue;
+        }
         if (arg != "--port" && !(forDownload && (arg == "--out" || arg == "--settings")))
             return "unknown argument " + std::string(arg);
         if (i + 1 >= args.size())
@@ -60,11 +68,13 @@ class ProgressLine final : public JobObserver {
     static constexpr std::uint32_t kRedrawMs = 250;
 
 public:
-    ProgressLine(std::ostream& err, Clock& clock, bool live)
+    // beforeChunks: called once, as the first chunk's progress comes.
+    ProgressLine(std::ostream& err, Clock& clock, bool live, std::function<void()> beforeChunks)
         : err_(err)
         , clock_(clock)
         , startMs_(clock.nowMs())
         , live_(live)
+        , beforeChunks_(std::move(beforeChunks))
     {
     }
     void show(int processed, int total)
@@ -92,8 +102,11 @@ public:
     // Nothing to show before the chunks (total 0): the identify, directory and calibration.
     void jobProgress(int processed, int total) override
     {
-        if (total > 0)
-            show(processed, total);
+        if (total <= 0)
+            return;
+        if (beforeChunks_)
+            std::exchange(beforeChunks_, nullptr)();
+        show(processed, total);
     }
     void jobFinished(JobResult) override { }
     void end()
@@ -118,6 +131,7 @@ private:
     Clock& clock_;
     std::uint32_t startMs_;
     bool live_;
+    std::function<void()> beforeChunks_;
     std::optional<std::pair<int, int>> last_;
     std::uint32_t shownAtMs_ = 0;
     std::string shown_;
@@ -160,6 +174,58 @@ int LogsCommand(std::span<const std::string_view> args, std::ostream& out, std::
     return kExitOk;
 }
 
+namespace {
+
+// The kept part of an earlier download, unless the user asked to start afresh; what was wrong
+// with one that is not used is said.
+std::optional<DownloadResume> KeptPart(
+    const PortArgs& parsed, const fs::path& partialFile, std::ostream& err)
+{
+    if (parsed.noResume || partialFile.empty())
+        return std::nullopt;
+    PartialDownloadRead read = ReadPartialDownload(partialFile);
+    if (!read.problem.empty())
+        err << read.problem << '\n';
+    return std::move(read.kept);
+}
+
+// Whether the chunks go on from a kept part or start again, and why.
+void SayResume(const LogMemoryDownloadJob& job, std::ostream& err)
+{
+    if (!job.resumeRefusal().empty())
+        err << StartAgainText(job.resumeRefusal()) << '\n';
+    else if (job.resumedFrom() > 0)
+        err << ResumingText(job.resumedFrom(), LogMemoryBytes(job.directory())) << '\n';
+}
+
+// Writes what the job brought: the logs, and the kept part for the next download.
+int SaveWhatCame(const LogMemoryDownloadJob& job, JobResult result, const Settings& settings,
+    const fs::path& folder, const PartialKeep& keep, std::ostream& out, std::ostream& err)
+{
+    // The header the console composes for downloaded logs, with its start-up comment.
+    LogHeader header;
+    ComposeDownloadHeader(header, LogFileState::InitialComment(), job.withCalibration(),
+        settings.analog, job.identity().serial);
+    const auto received = job.received();
+    const auto calibration
+        = job.withCalibration() ? job.calibration() : std::span<const std::uint8_t>();
+    const DownloadSaveReport report = SaveDownload({folder, TodayLogBaseName(),
+        {header.Bytes().begin(), header.Bytes().end()}, {calibration.begin(), calibration.end()},
+        {received.begin(), received.end()}, result == JobResult::Done, keep});
+    for (const std::string& name : report.saved)
+        out << (folder / name).string() << '\n';
+    if (!report.partialKept.empty())
+        err << report.partialKept << " (kept in " << keep.file.string() << ")\n";
+    if (result == JobResult::Cancelled)
+        err << "The download was stopped\n";
+    if (const std::string problem = DownloadProblemText(report, result == JobResult::Done);
+        !problem.empty())
+        return InputError(err, problem);
+    return result == JobResult::Done ? kExitOk : kExitBadInput;
+}
+
+} // namespace
+
 int DownloadCommand(
     std::span<const std::string_view> args, std::ostream& out, std::ostream& err, bool liveProgress)
 {
@@ -173,14 +239,18 @@ int DownloadCommand(
     Settings settings;
     if (const auto failed = ReadConsoleSettings(parsed.settings, settings, err))
         return *failed;
+    const fs::path data = ConsoleDataFolder();
+    const fs::path partialFile = data.empty() ? fs::path() : data / kPartialDownloadName;
     // The console's own download job: the identify and the serial number, the directory, the
-    // calibration when the console would read it, then the chunks.
+    // calibration when the console would read it, then the chunks, from a kept part on.
     LoggerSession session(parsed.port);
     if (const auto failed = OpenLoggerSession(session, err))
         return *failed;
-    LogMemoryDownloadJob job({}, TuneButtonVisible(settings));
-    ProgressLine progress(err, session.clock, liveProgress);
-    const JobResult result = RunJob(job, session.port, kStepMs, &progress);
+    LogMemoryDownloadJob job({}, TuneButtonVisible(settings), KeptPart(parsed, partialFile, err));
+    ProgressLine progress(err, session.clock, liveProgress, [&job, &err] { SayResume(job, err); });
+    const StopSignals signals;
+    const JobResult result
+        = RunJob(job, session.port, kStepMs, &progress, [] { return StopSignals::asked(); });
     progress.end();
     if (!job.identity().known())
         return InputError(err, "No logger answered on " + session.device);
@@ -190,26 +260,14 @@ int DownloadCommand(
         return InputError(err, "no reply from the logger on " + session.device);
     PrintDirectory(job.directory(), out);
     if (!job.chunksStarted())
-        return kExitOk;
+        return result == JobResult::Cancelled ? kExitBadInput : kExitOk;
     if (job.versionMismatch())
         err << "Version  mismatch.  Please reflash the Tallyhawk (the logs carry no calibration)\n";
     if (job.calibrationFailed())
         err << "The calibration did not come whole: the logs carry none\n";
-    // The header the console composes for downloaded logs, with its start-up comment.
-    LogHeader header;
-    ComposeDownloadHeader(header, LogFileState::InitialComment(), job.withCalibration(),
-        settings.analog, job.identity().serial);
-    const std::string base = TodayLogBaseName();
-    const bool complete = result == JobResult::Done;
-    const DownloadSaveReport report = SaveDownloadedLogs(folder, base,
-        {header.Bytes(),
-            job.withCalibration() ? job.calibration() : std::span<const std::uint8_t>(),
-            job.received(), complete});
-    for (const std::string& name : report.saved)
-        out << (folder / name).string() << '\n';
-    if (const std::string problem = DownloadProblemText(report, complete); !problem.empty())
-        return InputError(err, problem);
-    return kExitOk;
+    const PartialKeep keep{partialFile, job.identity().serial, job.directory(),
+        parsed.noResume || !job.resumeRefusal().empty()};
+    return SaveWhatCame(job, result, settings, folder, keep, out, err);
 }
 
 } // namespace th::log_tool

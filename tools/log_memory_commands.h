@@ -14,7 +14,7 @@ with the range of stored blocks. Exit status 1 when the logger does not answer.
 )";
 
 inline constexpr std::string_view kDownloadHelp
-    = R"(Usage: tallyhawk-log download --port DEVICE [--out DIR] [--settings FILE]
+    = R"(Usage: tallyhawk-log download --port DEVICE [--out DIR] [--settings FILE] [--no-resume]
 
 Downloads every log the logger on DEVICE recorded on its own, as the console's "Download
 Logs" does after connecting: the logger's version and serial number, the directory, the
@@ -27,10 +27,19 @@ console's settings file FILE (default: tallyhawk-console.INI beside this program
 defaults when there is none). As in the console, the calibration block is read and included
 when those settings show the Tune button (TuneEnabled or the synthetic-airflow MAF range)
 and the firmware carries a calibration.
+A download that stops (the link is lost, a chunk does not come, SIGTERM or Ctrl+C) keeps the
+chunks that came, with the logger's serial number and directory, in the console's data
+folder: download-partial.bin in $XDG_DATA_HOME/TKC, or ~/.local/share/TKC without it (on
+Windows %APPDATA%\TKC), the file the console's own download keeps. The next download from
+the same logger with the same directory, by this tool or the console, goes on from the first
+chunk that did not come, and its files are the same bytes as those of one download that never
+stopped. Another logger or a changed directory starts again at the first chunk, saying why; a
+kept part that is damaged is not used, saying so. --no-resume starts afresh and drops the
+kept part. The kept part is never a log: it goes once a download is complete.
 Progress goes to stderr; each file written is printed.
 Exit status 0 when everything was downloaded and written, 1 when the logger did not answer,
-a chunk did not come (the logs that came whole are still written) or a file could not be
-written.
+a chunk did not come or the download was stopped (the logs that came whole are still
+written) or a file could not be written.
 )";
 
 [[nodiscard]] int LogsCommand(

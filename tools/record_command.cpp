@@ -4,11 +4,11 @@
 #include "headless_outside.h"
 #include "logger_session.h"
 #include "settings/frame_rate.h"
+#include "stop_signals.h"
 #include "tool_errors.h"
 #include "tool_settings.h"
 
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -23,42 +23,73 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kProgressMs = 250;
 constexpr int kMaxSeconds = 7 * 24 * 3600;
 
-volatile std::sig_atomic_t stopAsked = 0;
-
-void AskToStop(int)
-{
-    stopAsked = 1;
-}
-
-// SIGTERM and SIGINT end the recording instead of the program while it runs.
-class StopSignals {
-public:
-    StopSignals()
-        : oldTerm_(std::signal(SIGTERM, AskToStop))
-        , oldInt_(std::signal(SIGINT, AskToStop))
-    {
-        stopAsked = 0;
-    }
-    ~StopSignals()
-    {
-        std::signal(SIGTERM, oldTerm_);
-        std::signal(SIGINT, oldInt_);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    using Handler = void (*)(int);
-    Handler oldTerm_;
-    Handler oldInt_;
-};
-
 struct RecordArgs {
     std::string port;
     std::string out;
     std::optional<std::string> settings;
     std::optional<int> seconds;
+    // --trigger: the recording waits for the console's recording triggers; the settings file's
+    // own, or those given here in their place.
+    bool triggered = false;
+    std::optional<TriggerSettings> triggers;
 };
+
+// One number of a trigger's list, within the console's input limits.
+bool ParseTriggerNumber(std::string_view text, float low, float high, float& out)
+{
+    float value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= low && value <= high))
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseTriggerItem(std::string_view item, TriggerSettings& triggers)
+{
+    const std::size_t equals = item.find('=');
+    const std::string_view name = item.substr(0, equals);
+    if (equals == std::string_view::npos) {
+        triggers.newDtcEnabled = triggers.newDtcEnabled || name == "codes";
+        return name == "codes";
+    }
+    const std::string_view value = item.substr(equals + 1);
+    if (name == "tps") {
+        triggers.tpsEnabled = ParseTriggerNumber(value, 0.0f, 5.0f, triggers.tps);
+        return triggers.tpsEnabled;
+    }
+    if (name == "knock") {
+        triggers.knrEnabled = ParseTriggerNumber(value, 0.0f, 90.0f, triggers.knr);
+        return triggers.knrEnabled;
+    }
+    if (name == "after")
+        return ParseTriggerNumber(value, 1.0f, 1000.0f, triggers.minRecordingSec);
+    return false;
+}
+
+// "settings", or a comma list of tps=VOLTS, knock=DEGREES, codes and after=SECONDS.
+std::optional<std::string> ParseTrigger(std::string_view text, RecordArgs& parsed)
+{
+    parsed.triggered = true;
+    if (text == "settings")
+        return std::nullopt;
+    TriggerSettings triggers;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        if (!ParseTriggerItem(text.substr(from, comma - from), triggers))
+            return "--trigger needs \"settings\" or a list of tps=VOLTS (0 to 5), "
+                   "knock=DEGREES (0 to 90), codes and after=SECONDS (1 to 1000), not \""
+                + std::string(text) + "\"";
+        if (comma == std::string_view::npos)
+            break;
+        from = comma + 1;
+    }
+    if (!triggers.tpsEnabled && !triggers.knrEnabled && !triggers.newDtcEnabled)
+        return "--trigger needs tps=, knock= or codes";
+    parsed.triggers = triggers;
+    return std::nullopt;
+}
 
 std::optional<std::string> ParseSeconds(std::string_view text, RecordArgs& parsed)
 {
@@ -81,13 +112,14 @@ std::optional<std::string> ParseRecordArgs(
             parsed.out = arg;
             continue;
         }
-        if (arg != "--port" && arg != "--seconds" && arg != "--settings")
+        if (arg != "--port" && arg != "--seconds" && arg != "--settings" && arg != "--trigger")
             return "unknown argument " + std::string(arg);
         if (i + 1 >= args.size())
             return std::string(arg) + " needs a value";
         const std::string_view value = args[++i];
-        if (arg == "--seconds") {
-            if (auto bad = ParseSeconds(value, parsed))
+        if (arg == "--seconds" || arg == "--trigger") {
+            if (auto bad
+                = arg == "--seconds" ? ParseSeconds(value, parsed) : ParseTrigger(value, parsed))
                 return bad;
         } else {
             (arg == "--port" ? parsed.port : parsed.settings.emplace()) = value;
@@ -131,6 +163,7 @@ public:
     {
         // As the window starts.
         core_.session.ReadSettings(true);
+        keepGivenTriggers();
         core_.session.ReviewCommand();
         core_.journal.SetFolder(JournalFolder(args.out));
     }
@@ -144,14 +177,17 @@ public:
         std::uint32_t dueMs = clock_.nowMs();
         core_.session.MonitorCommand();
         // A port found by the automatic search answers its probe over the following ticks.
-        while (core_.link.jobRunning() && stopAsked == 0) {
+        while (core_.link.jobRunning() && !StopSignals::asked()) {
             dueMs += static_cast<std::uint32_t>(periodMs);
             SleepUntil(clock_, dueMs);
             core_.link.PollLogger();
         }
         if (!IsPolling(core_.session.mode()))
             return InputError(err_, "No logger answered on " + args_.port);
-        while (stopAsked == 0 && !timeIsUp()) {
+        if (args_.triggered)
+            err_ << "Waiting for the trigger on " << args_.port << '\n';
+        while (!StopSignals::asked() && !timeIsUp()) {
+            keepGivenTriggers();
             core_.link.PollLogger();
             if (!IsPolling(core_.session.mode()))
                 break;
@@ -169,10 +205,22 @@ public:
     }
 
 private:
+    // Given triggers take the settings' place for this run only (nothing writes them back),
+    // also after the connect has read the settings file again.
+    void keepGivenTriggers()
+    {
+        if (args_.triggers)
+            core_.settings.triggers = *args_.triggers;
+    }
+
     // Recording starts once the connect has read the calibration and frames come, as a user
     // presses Record after the console shows the logger connected.
     void startWhenConnected()
     {
+        if (args_.triggered) {
+            noteTriggeredStart();
+            return;
+        }
         if (recordStartMs_ || core_.session.mode() != OperatingMode::Monitoring
             || core_.link.calibrationReading() || core_.link.state().framesReceived == 0)
             return;
@@ -180,6 +228,27 @@ private:
         recordStartMs_ = clock_.nowMs();
         abandonedAtStart_ = core_.link.state().framesAbandoned;
         err_ << "Recording from " << args_.port << '\n';
+    }
+
+    // With --trigger the console's own auto-record starts the recording when a trigger holds,
+    // and its countdown ends it; here only noted.
+    void noteTriggeredStart()
+    {
+        if (core_.session.mode() != OperatingMode::Recording)
+            return;
+        lastCountdown_ = core_.triggers.PostTriggerSeconds();
+        if (recordStartMs_)
+            return;
+        recordStartMs_ = clock_.nowMs();
+        err_ << "Recording from " << args_.port << " (the trigger holds)\n";
+    }
+
+    // The recording went back to review as the trigger's countdown ran out, not because the
+    // logger stopped answering.
+    [[nodiscard]] bool countdownEnded() const
+    {
+        return args_.triggered && recordStartMs_ && lastCountdown_ <= 1
+            && core_.triggers.PostTriggerSeconds() == 0;
     }
 
     [[nodiscard]] bool timeIsUp()
@@ -203,7 +272,8 @@ private:
 
     int finish()
     {
-        const bool endedEarly = !IsPolling(core_.session.mode());
+        const bool byTrigger = !IsPolling(core_.session.mode()) && countdownEnded();
+        const bool endedEarly = !IsPolling(core_.session.mode()) && !byTrigger;
         const std::uint32_t count = core_.store.RecordCount();
         if (!recordStartMs_)
             return InputError(
@@ -223,6 +293,8 @@ private:
         if (const int lost = core_.link.state().framesAbandoned - abandonedAtStart_; lost > 0)
             err_ << " (" << lost << " frames lost on the line)";
         err_ << '\n';
+        if (byTrigger)
+            err_ << "The trigger's countdown ended the recording\n";
         if (endedEarly)
             return InputError(err_,
                 "the recording ended early: the logger stopped answering, or a recording "
@@ -242,6 +314,7 @@ private:
     ConsoleCore core_;
     std::optional<std::uint32_t> recordStartMs_;
     int abandonedAtStart_ = 0;
+    int lastCountdown_ = 0;
     std::uint32_t shownAtMs_ = 0;
     bool shown_ = false;
 };
@@ -272,6 +345,9 @@ int RecordCommand(std::span<const std::string_view> args, std::ostream& err, boo
     Settings checked;
     if (const auto failed = ReadConsoleSettings(parsed.settings, checked, err))
         return *failed;
+    const TriggerSettings& triggers = parsed.triggers ? *parsed.triggers : checked.triggers;
+    if (parsed.triggered && !triggers.tpsEnabled && !triggers.knrEnabled && !triggers.newDtcEnabled)
+        return UsageError(err, "--trigger settings: the settings file has no recording trigger on");
     if (const auto failed = CheckOutput(parsed.out, err))
         return *failed;
     const fs::path settingsPath

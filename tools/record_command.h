@@ -8,6 +8,7 @@ namespace th::log_tool {
 
 inline constexpr std::string_view kRecordHelp
     = R"(Usage: tallyhawk-log record --port DEVICE OUT.dat [--seconds N] [--settings FILE]
+                          [--trigger settings|LIST]
 
 Records the logger on DEVICE without the console's window, as the console's Monitor and
 Record do: it connects (the logger's version, serial number and calibration), polls at the
@@ -20,6 +21,14 @@ While it runs, the recording is kept in OUT.dat.journal/recording-journal.dat, w
 removed once OUT.dat is written. After a kill or a power cut that file is a log of
 everything recorded up to the last second: "tallyhawk-log repair" makes it a proper one.
 A journal left there stops the next recording into the same OUT.dat until it is moved away.
+With --trigger the recording does not start at once: it waits for the console's recording
+triggers, starts on the first frame that meets them and ends once they have not held for
+their "Min Record Sec." (then OUT.dat is written and the exit status is 0), as the console
+records by trigger. "--trigger settings" takes the triggers of the settings file; a LIST of
+tps=VOLTS (throttle at or above), knock=DEGREES (knock retard at or above), codes (an active
+trouble code) and after=SECONDS (the "Min Record Sec.", default 10), separated by commas,
+takes their place for this run (throttle and knock both given: both must hold). --seconds
+then counts from the recording's start.
 The settings are those of FILE (default: the console's settings file beside this program,
 or the defaults when there is none).
 Progress goes to stderr when it is a terminal. Exit status 1 also when the logger does not

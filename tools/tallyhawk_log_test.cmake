@@ -67,6 +67,10 @@ run(2 repair ${DATA}/logfile_cut.dat)
 run(2 record ${WORK}/r.dat --seconds 3)
 run(2 record --port ${WORK}/no-device ${WORK}/r.dat --seconds 1.5)
 run(1 record --port ${WORK}/no-device ${WORK}/r.dat --seconds 1)
+# A trigger list the console could not hold: wrong usage, before any port is opened.
+run(2 record --port ${WORK}/no-device ${WORK}/r.dat --trigger tps=9)
+run(2 record --port ${WORK}/no-device ${WORK}/r.dat --trigger after=5)
+run(2 record --port ${WORK}/no-device ${WORK}/r.dat --trigger)
 expect_missing(${WORK}/r.dat)
 
 # info reports the header.
@@ -226,5 +230,7 @@ run(2 download --port /dev/null --bogus)
 run(1 logs --port ${WORK}/no-such-device)
 expect_contains("${ERR}" "Could not open")
 run(1 download --port ${WORK}/no-such-device --out ${WORK})
+run(1 download --port ${WORK}/no-such-device --out ${WORK} --no-resume)
+run(2 download --port ${WORK}/no-such-device --no-resume=1)
 run(1 download --port /dev/null --out ${WORK}/no-such-folder)
 expect_contains("${ERR}" "no folder")

@@ -70,6 +70,25 @@ std::optional<int> ReadConsoleSettings(
     return std::nullopt;
 }
 
+fs::path ConsoleDataFolder()
+{
+#ifdef _WIN32
+    const char* appData = std::getenv("APPDATA");
+    if (appData == nullptr || *appData == '\0')
+        return {};
+    return fs::path(appData) / kConsoleConfigFolder;
+#else
+    // The same rules as for the configuration folder, with their data counterparts.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && fs::path(data).is_absolute())
+        return fs::path(data) / kConsoleConfigFolder;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return {};
+    return fs::path(home) / ".local" / "share" / kConsoleConfigFolder;
+#endif
+}
+
 std::string SettingsHelpLine()
 {
     const fs::path path = ConsoleSettingsPath();

@@ -25,4 +25,9 @@ namespace th::log_tool {
 // The line --help prints about it.
 [[nodiscard]] std::string SettingsHelpLine();
 
+// The console's data folder, where it keeps what a stopped download brought: XDG_DATA_HOME
+// (when absolute) or HOME/.local/share, then TKC; on Windows APPDATA, then TKC. Empty where
+// none of those is known.
+[[nodiscard]] std::filesystem::path ConsoleDataFolder();
+
 } // namespace th::log_tool

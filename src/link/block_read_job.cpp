@@ -13,11 +13,19 @@ BlockReadJob::BlockReadJob(ChunkCommand command, std::span<std::uint8_t> destina
 {
 }
 
+void BlockReadJob::startAt(std::uint32_t offset)
+{
+    first_ = std::min(offset, static_cast<std::uint32_t>(destination_.size()));
+}
+
 void BlockReadJob::start(SerialPort& port, std::uint32_t nowMs)
 {
-    got_ = 0;
+    got_ = first_;
+    chunkEnd_ = got_;
     port.setBaudRate(kBaudRate);
-    requestChunk(port, nowMs);
+    // Nothing left to ask for: the first step ends the job.
+    if (got_ < destination_.size())
+        requestChunk(port, nowMs);
 }
 
 void BlockReadJob::requestChunk(SerialPort& port, std::uint32_t nowMs)

@@ -21,6 +21,10 @@ public:
 
     BlockReadJob(ChunkCommand command, std::span<std::uint8_t> destination, int leadMs);
 
+    // The destination's first bytes are already there: the reading starts at offset (at most
+    // the destination's size; a chunk's start, so the chunks fall where they would have).
+    void startAt(std::uint32_t offset);
+
     void start(SerialPort& port, std::uint32_t nowMs) override;
     [[nodiscard]] JobResult step(SerialPort& port, std::uint32_t nowMs) override;
     [[nodiscard]] int processed() const override { return static_cast<int>(got_); }
@@ -33,6 +37,7 @@ private:
     std::span<std::uint8_t> destination_;
     std::uint32_t leadMs_;
     CommandBuffer buffer_;
+    std::uint32_t first_ = 0;
     std::uint32_t got_ = 0;
     std::uint32_t chunkEnd_ = 0;
     std::uint32_t deadline_ = 0;

@@ -18,6 +18,7 @@ inline constexpr int kMaxLogBlocks = 7936;
 struct LogDirectory {
     int logs = 0;
     int blocks = 0;
+    friend bool operator==(const LogDirectory&, const LogDirectory&) = default;
 };
 
 [[nodiscard]] LogDirectory ParseLogDirectory(

@@ -4,7 +4,7 @@
 
 namespace th {
 
-LogDownloadJob::LogDownloadJob(int blocks)
+LogDownloadJob::LogDownloadJob(int blocks, std::span<const std::uint8_t> kept)
     : memory_(static_cast<std::size_t>(std::clamp(blocks, 0, kMaxLogBlocks)) * kLogBlockBytes)
     , reader_(
           [](CommandBuffer& buffer, std::uint32_t offset, std::uint32_t length) {
@@ -12,6 +12,9 @@ LogDownloadJob::LogDownloadJob(int blocks)
           },
           memory_, kLeadMs)
 {
+    const std::size_t n = std::min(kept.size(), memory_.size());
+    std::copy_n(kept.begin(), n, memory_.begin());
+    reader_.startAt(static_cast<std::uint32_t>(n));
 }
 
 } // namespace th

@@ -17,7 +17,9 @@ public:
     static constexpr std::uint8_t kLogReadType = 16;
     static constexpr int kLeadMs = 500;
 
-    explicit LogDownloadJob(int blocks);
+    // kept: the memory's first bytes from an earlier download (whole chunks, fewer than the
+    // memory's); the reading goes on after them.
+    explicit LogDownloadJob(int blocks, std::span<const std::uint8_t> kept = {});
 
     void start(SerialPort& port, std::uint32_t nowMs) override { reader_.start(port, nowMs); }
     [[nodiscard]] JobResult step(SerialPort& port, std::uint32_t nowMs) override

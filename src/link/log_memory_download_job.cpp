@@ -3,14 +3,18 @@
 #include "link/link_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace th {
 
-LogMemoryDownloadJob::LogMemoryDownloadJob(LoggerIdentity known, bool calibrationWanted)
+LogMemoryDownloadJob::LogMemoryDownloadJob(
+    LoggerIdentity known, bool calibrationWanted, std::optional<DownloadResume> kept)
     : known_(known.known())
     , calibrationWanted_(calibrationWanted)
     , identity_(known)
     , calibration_(kCalBlockSize)
+    , kept_(std::move(kept))
+    , hadKeptPart_(kept_.has_value())
 {
 }
 
@@ -105,7 +109,16 @@ Job* LogMemoryDownloadJob::calibrationOrChunks()
 Job* LogMemoryDownloadJob::chunks()
 {
     phase_ = Phase::Chunks;
-    download_.emplace(directory().blocks);
+    std::span<const std::uint8_t> taken;
+    if (kept_) {
+        if (auto why = ResumeRefusal(*kept_, identity_.serial, directory()))
+            resumeRefusal_ = std::move(*why);
+        else
+            taken = kept_->memory;
+    }
+    resumedFrom_ = taken.size();
+    download_.emplace(directory().blocks, taken);
+    kept_.reset(); // copied into the download's memory
     return &*download_;
 }
 

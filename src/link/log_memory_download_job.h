@@ -2,6 +2,7 @@
 
 #include "link/block_read_job.h"
 #include "link/cal_read_job.h"
+#include "link/download_resume.h"
 #include "link/identify_job.h"
 #include "link/job_chain.h"
 #include "link/log_directory_job.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace th {
@@ -28,12 +30,16 @@ struct LoggerIdentity {
 // identify and the serial number when the logger is not yet known, the directory, the
 // calibration when wanted (only from firmware that carries one), then the memory in chunks.
 // A memory without blocks ends done after the directory. Progress is the chunks'.
+// With the kept part of an earlier download, the chunks go on after it when the logger's
+// serial number and directory are still those it came with; otherwise they start again at 0
+// and resumeRefusal() says why.
 class LogMemoryDownloadJob final : public JobChain {
 public:
     enum class Phase { Identify, SerialNumber, Directory, Calibration, Chunks };
     static constexpr float kSerialNumberVersion = 4.0f;
 
-    LogMemoryDownloadJob(LoggerIdentity known, bool calibrationWanted);
+    LogMemoryDownloadJob(LoggerIdentity known, bool calibrationWanted,
+        std::optional<DownloadResume> kept = std::nullopt);
 
     [[nodiscard]] int processed() const override;
     [[nodiscard]] int total() const override;
@@ -54,6 +60,12 @@ public:
     [[nodiscard]] bool calibrationFailed() const { return calibrationFailed_; }
     [[nodiscard]] bool chunksStarted() const { return download_.has_value(); }
     [[nodiscard]] std::span<const std::uint8_t> received() const;
+    // The bytes taken over from the kept part (0: the chunks started at the memory's start).
+    [[nodiscard]] std::size_t resumedFrom() const { return resumedFrom_; }
+    // Why a kept part was not used; empty when it was, or when there was none.
+    [[nodiscard]] const std::string& resumeRefusal() const { return resumeRefusal_; }
+    // Whether the job was given a kept part at all.
+    [[nodiscard]] bool hadKeptPart() const { return hadKeptPart_; }
 
 private:
     Job* first() override;
@@ -78,6 +90,10 @@ private:
     bool versionMismatch_ = false;
     bool calibrationFailed_ = false;
     std::optional<LogDownloadJob> download_;
+    std::optional<DownloadResume> kept_;
+    const bool hadKeptPart_;
+    std::size_t resumedFrom_ = 0;
+    std::string resumeRefusal_;
 };
 
 } // namespace th

@@ -51,8 +51,16 @@ int SaveOneLog(const std::filesystem::path& folder, const std::string& base, int
 
 DownloadSaveReport SaveDownload(const DownloadToSave& download)
 {
-    return SaveDownloadedLogs(download.folder, download.base,
+    DownloadSaveReport report = SaveDownloadedLogs(download.folder, download.base,
         {download.header, download.calibration, download.memory, download.complete});
+    const PartialKept kept
+        = KeepPartialDownload(download.partial, download.memory, download.complete);
+    if (kept.failure)
+        report.failures.push_back(*kept.failure);
+    if (kept.bytes > 0)
+        report.partialKept
+            = PartialKeptText(kept.bytes, LogMemoryBytes(download.partial.directory));
+    return report;
 }
 
 DownloadSaveReport SaveDownloadedLogs(
@@ -130,7 +138,11 @@ std::string DownloadSavedText(const DownloadSaveReport& report, const std::files
 {
     const std::size_t count = report.saved.size();
     const std::string logs = count == 1 ? " log" : " logs";
-    return "Saved " + std::to_string(count) + logs + " in " + WholeFolderPath(folder).string();
+    std::string text
+        = "Saved " + std::to_string(count) + logs + " in " + WholeFolderPath(folder).string();
+    if (!report.partialKept.empty())
+        text += "; " + report.partialKept;
+    return text;
 }
 
 } // namespace th

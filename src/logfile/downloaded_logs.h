@@ -2,6 +2,7 @@
 
 #include "base/write_result.h"
 #include "logfile/log_header.h"
+#include "logfile/partial_download.h"
 #include "settings/analog_config.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ struct DownloadSaveReport {
     int blocksWithoutMarker = 0; // blocks after the first that do not start with 'K'
     bool dumpWritten = false;
     std::vector<WriteResult> failures;
+    // What a download that stopped kept for the next one, for the user; empty when nothing.
+    std::string partialKept = {};
 };
 
 // Writes what a download brought into the folder. A complete download first replaces the dump
@@ -50,9 +53,11 @@ struct DownloadToSave {
     std::vector<std::uint8_t> calibration;
     std::vector<std::uint8_t> memory;
     bool complete = false;
+    PartialKeep partial = {}; // where and what a download that stopped keeps for the next
 };
 
-// SaveDownloadedLogs over those bytes. Touches nothing but the download and the folder.
+// SaveDownloadedLogs over those bytes, then the kept part (KeepPartialDownload). Touches
+// nothing but the download, the folder and the kept part's file.
 [[nodiscard]] DownloadSaveReport SaveDownload(const DownloadToSave& download);
 
 // The header of downloaded logs: all zeros, then the comment's first 64 characters when it is

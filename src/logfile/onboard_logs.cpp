@@ -34,10 +34,34 @@ void OnboardLogs::btnDownloadLogsClick()
     if (refused())
         return;
     const LinkState& known = parts_.link.state();
-    downloadJob_.emplace(
-        LoggerIdentity{known.loggerVersion, known.loggerSerial}, parts_.calibrationWanted());
+    downloadJob_.emplace(LoggerIdentity{known.loggerVersion, known.loggerSerial},
+        parts_.calibrationWanted(), readKeptPart());
     directoryShown_ = false;
+    resumeNoted_ = false;
     start(Work::Download, *downloadJob_);
+}
+
+std::optional<DownloadResume> OnboardLogs::readKeptPart()
+{
+    if (parts_.partialFile.empty())
+        return std::nullopt;
+    PartialDownloadRead read = ReadPartialDownload(parts_.partialFile);
+    if (!read.problem.empty())
+        view_.showDownloadNote(read.problem);
+    return std::move(read.kept);
+}
+
+// Said once the chunks start, when the job has compared the kept part with the logger.
+void OnboardLogs::noteResume()
+{
+    const LogMemoryDownloadJob& job = *downloadJob_;
+    if (resumeNoted_ || !job.chunksStarted() || !job.hadKeptPart())
+        return;
+    resumeNoted_ = true;
+    if (!job.resumeRefusal().empty())
+        view_.showDownloadNote(StartAgainText(job.resumeRefusal()));
+    else
+        view_.showDownloadNote(ResumingText(job.resumedFrom(), LogMemoryBytes(job.directory())));
 }
 
 void OnboardLogs::btnResetLogsClick()
@@ -108,6 +132,7 @@ void OnboardLogs::downloadProgress()
         directoryShown_ = true;
         showDirectory(downloadJob_->directory());
     }
+    noteResume();
     if (downloadJob_->chunksStarted())
         view_.showProgress(downloadJob_->processed(), downloadJob_->total());
 }
@@ -131,6 +156,10 @@ void OnboardLogs::jobFinished(JobResult result)
         break;
     case Work::Reset:
         view_.hideProgress();
+        // An erased memory may fill up to the same directory again with other logs: what was
+        // kept of the old ones must never be taken for them.
+        if (result == JobResult::Done && !parts_.partialFile.empty())
+            DropPartialDownload(parts_.partialFile);
         showRead(result, result == JobResult::Done, resetJob_.directory());
         break;
     case Work::Confirming:
@@ -202,8 +231,10 @@ void OnboardLogs::saveDownload(JobResult result)
     const auto calibration
         = job.withCalibration() ? job.calibration() : std::span<const std::uint8_t>();
     const std::filesystem::path folder = parts_.folder();
+    noteResume();
     DownloadToSave download{folder, base_, {header.begin(), header.end()},
-        {calibration.begin(), calibration.end()}, {memory.begin(), memory.end()}, complete};
+        {calibration.begin(), calibration.end()}, {memory.begin(), memory.end()}, complete,
+        {parts_.partialFile, job.identity().serial, job.directory(), !job.resumeRefusal().empty()}};
     // A download the user ended (Review, Exit) is not reported as a problem.
     const bool reportAll = complete || result == JobResult::Cancelled;
     work_ = Work::Saving;

@@ -33,6 +33,8 @@ public:
         const DownloadSaveReport& /*report*/, const std::filesystem::path& /*folder*/)
     {
     }
+    // Whether a download goes on from a kept part, or why it starts again.
+    virtual void showDownloadNote(const std::string& /*text*/) { }
 };
 
 // Writes a download and hands its report back on the window's thread, later or at once.
@@ -52,13 +54,17 @@ struct OnboardLogsParts {
     std::function<std::filesystem::path()> folder; // where the files go
     std::function<std::string()> baseName = TodayLogBaseName;
     DownloadSaver saveDownload = SaveAtOnce;
+    // The file a download that stops keeps its bytes in; empty: downloads are not resumed.
+    std::filesystem::path partialFile = {};
 };
 
 // The logger's own log memory: its directory, the download into log files and the reset. The
 // download runs as one job (identify when needed, directory, calibration, chunks); the reset
 // reads the directory, asks, then erases. The window stays responsive, and Review, Exit or a
 // closed port cancel them: nothing starts after a cancel. Nothing runs while monitoring or
-// recording, nor while another job holds the port: a beep instead.
+// recording, nor while another job holds the port: a beep instead. A download that stops keeps
+// what came in the parts' partial file, and the next one from the same logger and directory
+// goes on from there.
 class OnboardLogs final : public JobObserver {
 public:
     static constexpr std::string_view kInitialStatus = "--==--";
@@ -97,6 +103,8 @@ private:
     void directoryEnded(Work done, JobResult result);
     void downloadProgress();
     void finishDownload(JobResult result);
+    [[nodiscard]] std::optional<DownloadResume> readKeptPart();
+    void noteResume();
     void saveDownload(JobResult result);
     void resetAnswered(bool erase);
     void downloadSaved(
@@ -110,6 +118,7 @@ private:
     LogResetJob resetJob_;
     std::optional<LogMemoryDownloadJob> downloadJob_;
     bool directoryShown_ = false;
+    bool resumeNoted_ = false;
     // The search for the job's port found no logger.
     bool portNotFound_ = false;
     std::string base_;

@@ -5,9 +5,8 @@
 #include "link/link.h"
 #include "logfile/downloaded_logs.h"
 
-#include "fake_port.h"
 #include "file_bytes.h"
-#include "sim/sim_serial_port.h"
+#include "onboard_logs_rig.h"
 #include "write_fault.h"
 
 #include <gtest/gtest.h>
@@ -22,99 +21,10 @@ namespace fs = std::filesystem;
 using filetest::ReadAll;
 
 using linktest::kTickMs;
-const std::string kBase = "GLCG_Log 13Dec2026  ";
-
-struct ViewLog final : OnboardLogsView {
-    void showLogStatus(const std::string& text) override { statuses.push_back(text); }
-    void showProgress(int processed, int total) override
-    {
-        visible = true;
-        progress.push_back(processed);
-        this->total = total;
-    }
-    void hideProgress() override { visible = false; }
-    // Answers at once with eraseAnswer.
-    void confirmReset(std::function<void(bool)> answer) override
-    {
-        ++questions;
-        answer(eraseAnswer);
-    }
-    std::vector<std::string> statuses;
-    int questions = 0;
-    bool eraseAnswer = true;
-    std::vector<int> progress;
-    int total = 0;
-    bool visible = false;
-};
-
-struct TempFolder {
-    fs::path path
-        = fs::temp_directory_path() / ("th_onboard_" + std::to_string(std::random_device{}()));
-    TempFolder() { fs::create_directories(path); }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
-struct LogsRig {
-    explicit LogsRig(std::vector<int> onboard = {100, 120, 80})
-        : logger(SimOptions{.onboardLogs = std::move(onboard)})
-    {
-        hooks.currentMode = OperatingMode::Review;
-        hooks.onReview = [this] {
-            hooks.currentMode = OperatingMode::Review;
-            link.ResetForReview();
-        };
-    }
-    void tick()
-    {
-        clock.advance(kTickMs);
-        link.PollLogger();
-    }
-    // Ticks until the work in hand is over.
-    void runOut(int limit = 20000)
-    {
-        for (int i = 0; i < limit && logs.working(); ++i)
-            tick();
-        ASSERT_FALSE(logs.working());
-    }
-    std::vector<fs::path> written() const
-    {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(folder.path))
-            found.push_back(entry.path().filename());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    // Block b of the logger's memory with byte 0 cleared: a record as the files hold it.
-    std::vector<std::uint8_t> record(int b) const
-    {
-        auto bytes = logger.logMemory().read(static_cast<std::uint32_t>(b * 256), 128);
-        bytes[0] = 0;
-        return bytes;
-    }
-
-    VirtualClock clock;
-    linktest::FakePump pump;
-    LoggerSim logger;
-    SimSerialPort port{logger, clock, pump};
-    linktest::RecordingShell shell;
-    Settings settings;
-    linktest::RecordingHooks hooks;
-    CalibrationState calibration;
-    Link link{port, clock, shell, settings, hooks, calibration};
-    LogFileState fileState;
-    TempFolder folder;
-    bool tuneShown = false;
-    ViewLog view;
-    OnboardLogs logs{
-        {link, shell, settings, fileState, [this] { return hooks.currentMode; },
-            [this] { return tuneShown; }, [this] { return folder.path; }, [] { return kBase; }},
-        view};
-};
-
-std::string LogName(int n)
-{
-    return kBase + std::to_string(n) + ".dat";
-}
+using onboardtest::kBase;
+using onboardtest::LogName;
+using onboardtest::LogsRig;
+using onboardtest::TempFolder;
 
 TEST(OnboardLogs, DownloadsInPacedChunksAndWritesOneFilePerLog)
 {

@@ -5,6 +5,7 @@
 
 #include "frame/frame_layout.h"
 #include "frame/prepare_frame.h"
+#include "link/link_state.h"
 #include "logfile/log_loader.h"
 #include "settings/settings.h"
 
@@ -187,6 +188,43 @@ TEST_F(RecordToolOverPty, TerminateWritesWhatWasRecordedUntilThen)
     // The frames' own times, give or take a slow poll at either end.
     EXPECT_GE(spanMs + 1000, elapsedMs) << "the recording up to the signal";
     EXPECT_LE(spanMs, elapsedMs + 1500);
+}
+
+// The simulator's drive opens the throttle past 1.3 V from 12 s to 16 s (the launch) and
+// nowhere else in its first 40 s: a recording by that trigger starts there and ends two
+// seconds after, by the frames' own times.
+TEST_F(RecordToolOverPty, ATriggerStartsAndEndsTheRecording)
+{
+    SimProcess sim({"--served", path("served.bin").string()});
+    ASSERT_EQ(sim.device().rfind("/dev/", 0), 0u) << sim.device();
+    const fs::path out = path("launch.dat");
+    ASSERT_EQ(tool(recordArgs(sim, out) + " --trigger tps=1.3,after=2 --seconds 60"), 0)
+        << ReadText(path("err.txt"));
+    const std::string err = ReadText(path("err.txt"));
+    EXPECT_NE(err.find("Waiting for the trigger"), std::string::npos) << err;
+    EXPECT_NE(err.find("The trigger's countdown ended the recording"), std::string::npos) << err;
+    EXPECT_GT(CheckRecordsServed(out, path("served.bin")), 0u);
+    LogHeader header = LogHeader::Initial();
+    std::vector<std::uint8_t> store(kLogStoreBytes);
+    const LoadResult loaded = LoadLogFile(out, header, store);
+    ASSERT_GT(loaded.recordCount, 0u);
+    const auto timeOf = [&store](std::size_t i) {
+        return ReadU32(store.data() + i * kRecordBytes, frame_byte::kFrameTime);
+    };
+    // As the console records by trigger: the frames still in its ring before the trigger held
+    // (the launch at 12 s), then on to the countdown's end, a second's step late at most.
+    std::size_t before = 0;
+    while (before < loaded.recordCount && timeOf(before) < 12000)
+        ++before;
+    EXPECT_GT(before, 0u);
+    EXPECT_LE(before, static_cast<std::size_t>(kRingSlots));
+    EXPECT_GE(timeOf(loaded.recordCount - 1), 17000u);
+    EXPECT_LE(timeOf(loaded.recordCount - 1), 19500u);
+
+    EXPECT_EQ(tool(recordArgs(sim, path("y.dat")) + " --trigger speed=3"), 2);
+    EXPECT_EQ(tool(recordArgs(sim, path("y.dat")) + " --trigger settings"), 2)
+        << "the default settings have no trigger on";
+    EXPECT_FALSE(fs::exists(path("y.dat")));
 }
 
 } // namespace

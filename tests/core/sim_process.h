@@ -57,6 +57,17 @@ public:
 
     [[nodiscard]] const std::string& device() const { return device_; }
 
+    // Ends the simulator at once, as a pulled cable ends the line: nothing more comes.
+    void killNow()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
 private:
     pid_t pid_ = -1;
     std::string device_;

@@ -37,7 +37,8 @@ struct LogsOnConsole {
     th::guitest::ConsoleRig rig;
     th::LogMemoryGroup& group = *rig.controller.configPage()->logMemoryGroup();
     th::DiskWorker disk;
-    th::OnboardLogsController controller{*rig.core, rig.shell, rig.window, group, disk, nullptr};
+    th::OnboardLogsController controller{
+        *rig.core, rig.shell, rig.window, group, disk, {}, nullptr};
 
     LogsOnConsole()
     {

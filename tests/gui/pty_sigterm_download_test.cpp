@@ -2,7 +2,8 @@
 // serves a pseudo-terminal, and a console (this test run again as a child process, with scratch
 // home, configuration and data folders and its own settings file) records, goes back to
 // review and downloads. The signal cancels the download rather than waiting for it: the
-// process ends within 2 s, and the recovery file and the settings are written.
+// process ends within 2 s, and the recovery file, the settings and the download's whole chunks
+// are written.
 #include "sim_process.h"
 
 #include "app/console_core.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -140,6 +142,13 @@ private slots:
             FilesUnder(root.filePath(QStringLiteral("data")), QStringLiteral("Recording-*.dat"))
                 .size(),
             1);
+        // The chunks that came whole are kept for the next download, never as a log.
+        const QStringList kept = FilesUnder(
+            root.filePath(QStringLiteral("data")), QStringLiteral("download-partial.bin"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(QFileInfo(kept.front()).size() > 16384);
+        QVERIFY(
+            FilesUnder(root.filePath(QStringLiteral("work")), QStringLiteral("*.dat")).isEmpty());
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }

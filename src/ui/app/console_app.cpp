@@ -81,8 +81,9 @@ ConsoleApp::ConsoleApp(const ConsoleOptions& options, std::shared_ptr<const Repl
     flasher_->setCloseTuneWindow([this] { tune_->closeTuneWindow(); });
     if (options.tunePage >= 0 && options.tunePage <= static_cast<int>(TunePage::Tables))
         tune_->openWhenLoaded(static_cast<TunePage>(options.tunePage));
-    onboardLogs_ = std::make_unique<OnboardLogsController>(
-        *core_, shell_, window_, *controller_.configPage()->logMemoryGroup(), disk_, nullptr);
+    onboardLogs_ = std::make_unique<OnboardLogsController>(*core_, shell_, window_,
+        *controller_.configPage()->logMemoryGroup(), disk_,
+        ToFsPath(data.absolutePath()) / kPartialDownloadName, nullptr);
     reviewTools_ = std::make_unique<ReviewTools>(
         *core_, *controller_.graphPage(),
         [this]() -> FileChooser& { return controller_.logFiles()->fileChooser(); }, window_);

@@ -12,7 +12,8 @@
 namespace th {
 
 OnboardLogsController::OnboardLogsController(ConsoleCore& core, Shell& shell, QWidget& window,
-    LogMemoryGroup& group, DiskWorker& disk, QObject* parent)
+    LogMemoryGroup& group, DiskWorker& disk, const std::filesystem::path& partialFile,
+    QObject* parent)
     : QObject(parent)
     , window_(window)
     , group_(group)
@@ -22,7 +23,8 @@ OnboardLogsController::OnboardLogsController(ConsoleCore& core, Shell& shell, QW
                 [] { return std::filesystem::current_path(); }, TodayLogBaseName,
                 [&disk](DownloadToSave download, std::function<void(DownloadSaveReport)> saved) {
                     disk.save(std::move(download), std::move(saved));
-                }},
+                },
+                partialFile},
           *this)
 {
     connect(group.downloadButton(), &QPushButton::clicked, this,
@@ -67,6 +69,12 @@ void OnboardLogsController::downloadSaved(
         ? QString()
         : QString::fromStdString(WholeFolderPath(folder).string());
     group_.showSaved(QString::fromStdString(DownloadSavedText(report, folder)), where);
+}
+
+// On the saved line, until the download's own result takes its place.
+void OnboardLogsController::showDownloadNote(const std::string& text)
+{
+    group_.showSaved(QString::fromStdString(text), QString());
 }
 
 void OnboardLogsController::hideProgress()

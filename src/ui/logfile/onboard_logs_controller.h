@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <filesystem>
+
 class QWidget;
 
 namespace th {
@@ -19,9 +21,10 @@ struct ConsoleCore;
 class OnboardLogsController final : public QObject, public OnboardLogsView {
     Q_OBJECT
 public:
-    // The logs a download brought are written by disk, which must outlive this.
+    // The logs a download brought are written by disk, which must outlive this; partialFile:
+    // where a download that stops keeps what came (empty: no resuming).
     OnboardLogsController(ConsoleCore& core, Shell& shell, QWidget& window, LogMemoryGroup& group,
-        DiskWorker& disk, QObject* parent);
+        DiskWorker& disk, const std::filesystem::path& partialFile, QObject* parent);
 
     [[nodiscard]] OnboardLogs& logs() { return logs_; }
 
@@ -31,6 +34,7 @@ public:
     void confirmReset(std::function<void(bool erase)> answer) override;
     void downloadSaved(
         const DownloadSaveReport& report, const std::filesystem::path& folder) override;
+    void showDownloadNote(const std::string& text) override;
 
 private:
     QWidget& window_;
