@@ -1,8 +1,8 @@
 #include "link/command_job.h"
 
 #include "link/protocol.h"
-#include "link/send_command.h"
 #include "link/serial_port.h"
+#include "link/wire_time.h"
 
 #include <algorithm>
 

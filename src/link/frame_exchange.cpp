@@ -3,6 +3,7 @@
 #include "link/link.h"
 
 #include "link/port_waits.h"
+#include "link/wire_time.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,7 +13,6 @@
 #include "link/port_search.h"
 #include "link/protocol.h"
 #include "link/reply_route.h"
-#include "link/send_command.h"
 #include "link/serial_port.h"
 #include "settings/settings.h"
 

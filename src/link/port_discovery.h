@@ -20,13 +20,6 @@ inline constexpr std::string_view kFtdiManufacturer = "FTDI";
 // Is a device described as the logger in the port's list?
 [[nodiscard]] bool HasLoggerDevice(const SerialPort& port);
 
-// Opens the logger's port: the number in the port box, or the first candidate device that
-// answers the identify request. An open port is closed first and given 100 ms with the window
-// handling its events. Returns 0 on failure; on success the port number (manual)
-// or the port number + 1 (automatic, which also puts the number into comm.port + 1 and the
-// device's stable path into comm.portStablePath).
-[[nodiscard]] int OpenLoggerPort(SerialPort& port, CommSettings& comm);
-
 // The stable path of the device that has the port number now; empty when it has none.
 [[nodiscard]] std::string StablePathOf(const std::vector<SerialDevice>& devices, int portNumber);
 

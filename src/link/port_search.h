@@ -11,8 +11,8 @@ namespace th {
 
 // Finds and opens the logger's port one step at a time, so the window's loop never waits inside
 // it: the settle after a recent close is waited out across steps, and each candidate's answer to
-// the identify probe is looked for at later steps until its wait has passed. The result is the
-// one OpenLoggerPort gives.
+// the identify probe is looked for at later steps until its wait has passed. The port is the
+// number in the port box, or the first candidate device that answers the identify request.
 class PortSearch {
 public:
     static constexpr std::uint32_t kCloseSettleMs = 100;
@@ -23,7 +23,9 @@ public:
     // Closes an open port first (it then settles like one closed a moment ago).
     void start(SerialPort& port, std::uint32_t nowMs);
     [[nodiscard]] Outcome step(SerialPort& port, CommSettings& comm, std::uint32_t nowMs);
-    // Once Open: 0 on failure, else the number OpenLoggerPort returns.
+    // Once ended: 0 on failure, else the port number (manual), or the port number + 1
+    // (automatic, which also puts the number into comm.port + 1 and the device's stable path
+    // into comm.portStablePath).
     [[nodiscard]] int result() const { return result_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "link/protocol.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace th {
@@ -15,5 +16,12 @@ namespace th {
 }
 
 static_assert(WireTimeMs(2031616) == 176356);
+
+// How long an exchange waits for its reply: the logger's 500 ms plus the reply's own time on
+// the wire, so a 16 KB chunk (1.42 s at 115200 baud) can come whole.
+[[nodiscard]] constexpr int ReplyWaitMs(int replyLength)
+{
+    return 500 + static_cast<int>(WireTimeMs(static_cast<std::uint32_t>(std::max(replyLength, 0))));
+}
 
 } // namespace th

@@ -1,9 +1,11 @@
 #include "link/port_discovery.h"
 
 #include "fake_port.h"
+#include "link/port_search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace th {
@@ -11,6 +13,24 @@ namespace {
 
 using linktest::Bytes;
 using linktest::FakePort;
+
+// The search run over ticks to its end, the window's events handled between them: 0 on
+// failure, else the port number (manual) or the port number + 1 (automatic).
+int SearchToTheEnd(SerialPort& port, CommSettings& comm)
+{
+    PortSearch search;
+    search.start(port, port.clock().nowMs());
+    const std::uint32_t generation = port.generation();
+    for (;;) {
+        if (search.step(port, comm, port.clock().nowMs()) != PortSearch::Outcome::Searching)
+            return search.result();
+        port.eventPump().pump();
+        if (port.generation() != generation)
+            return 0; // a Review meanwhile
+        const std::uint32_t settle = port.settleLeftMs(PortSearch::kCloseSettleMs);
+        port.clock().sleepMs(settle > 0 ? std::min<std::uint32_t>(settle, 10) : 1);
+    }
+}
 
 struct DiscoveryRig {
     VirtualClock clock;
@@ -38,7 +58,7 @@ TEST(PortDiscovery, ChoosesTheFirstCandidateThatAnswers)
     DiscoveryRig rig;
     rig.port.devices = {{2, "Communications Port", "(Standard port types)", ""}, Ftdi(4), Ftdi(9)};
     rig.answerOn({9});
-    EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 10) << "port number + 1";
+    EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 10) << "port number + 1";
     EXPECT_EQ(rig.port.openedPorts, (std::vector<int>{4, 9}));
     EXPECT_EQ(rig.comm.port, 8) << "the port box shows 9";
     EXPECT_TRUE(rig.port.isOpen());
@@ -64,7 +84,7 @@ TEST(PortDiscovery, APortClosedAMomentAgoSettlesBeforeItOpensAgain)
             rig.clock.advance(*sinceCloseMs);
         }
         const std::uint32_t start = rig.clock.nowMs();
-        EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 5);
+        EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 5);
         return rig.clock.nowMs() - start;
     };
     const std::uint32_t search = searchMs(std::nullopt);
@@ -99,7 +119,7 @@ TEST(PortDiscovery, CandidatesAreTheLoggerAndFtdiAdapters)
     DiscoveryRig rig;
     rig.port.devices = {{3, "USB Serial Port", "Prolific", ""}, {5, "Tallyhawk", "", ""}};
     rig.answerOn({3, 5});
-    EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 6);
+    EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 6);
     EXPECT_EQ(rig.port.openedPorts, (std::vector<int>{5})) << "a non-candidate is never opened";
     EXPECT_EQ(rig.port.reloads, 0);
 }
@@ -112,7 +132,7 @@ TEST(PortDiscovery, FailuresReturnZero)
         rig.port.devices = {Ftdi(4), Ftdi(9)};
         rig.port.unopenable = {4};
         rig.answerOn({9});
-        EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
+        EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 0);
         EXPECT_EQ(rig.port.openedPorts, (std::vector<int>{4}));
         EXPECT_EQ(rig.comm.port, 0);
     }
@@ -121,7 +141,7 @@ TEST(PortDiscovery, FailuresReturnZero)
         DiscoveryRig rig;
         rig.port.devices = {{5, "Tallyhawk", "", ""}};
         rig.answerOn({5}, {4, 6, 'G', 0});
-        EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
+        EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 0);
         EXPECT_EQ(rig.port.reloads, 1) << "reloaded after nobody answered";
         EXPECT_TRUE(rig.port.isOpen()) << "the last candidate's port stays open";
     }
@@ -129,7 +149,7 @@ TEST(PortDiscovery, FailuresReturnZero)
         SCOPED_TRACE("no candidates at all");
         DiscoveryRig rig;
         rig.port.devices = {{1, "Communications Port", "", ""}};
-        EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
+        EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 0);
         EXPECT_TRUE(rig.port.openedPorts.empty());
         EXPECT_EQ(rig.port.reloads, 2);
     }
@@ -143,7 +163,7 @@ TEST(PortDiscovery, ADeviceListReloadedDuringAProbeIsSafe)
     CommSettings comm;
     port.devices = {Ftdi(4), Ftdi(9), Ftdi(11)};
     pump.onPump = [&port] { port.devices.resize(1); }; // devices unplugged meanwhile
-    EXPECT_EQ(OpenLoggerPort(port, comm), 0);
+    EXPECT_EQ(SearchToTheEnd(port, comm), 0);
     EXPECT_EQ(port.openedPorts, (std::vector<int>{4}));
 }
 
@@ -155,13 +175,13 @@ TEST(PortDiscovery, ManualSelectionOpensTheBoxNumber)
     rig.port.devices = {{5, "Tallyhawk", "", ""}};
     rig.port.setPortNumber(5);
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 7) << "opens without probing";
+    EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 7) << "opens without probing";
     EXPECT_EQ(rig.port.portNumber(), 7);
     EXPECT_TRUE(rig.port.sent.empty());
     EXPECT_EQ(rig.clock.nowMs(), 100u);
 
     rig.port.unopenable = {7};
-    EXPECT_EQ(OpenLoggerPort(rig.port, rig.comm), 0);
+    EXPECT_EQ(SearchToTheEnd(rig.port, rig.comm), 0);
 }
 
 TEST(PortDiscovery, PortBoxAndStartupCheck)
