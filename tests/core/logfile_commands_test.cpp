@@ -37,7 +37,7 @@ std::string TestName()
 using filetest::ReadAll;
 using filetest::WriteAll;
 
-std::vector<std::uint8_t> Bytes(std::string_view text)
+std::vector<std::uint8_t> TextBytes(std::string_view text)
 {
     return {text.begin(), text.end()};
 }
@@ -413,7 +413,7 @@ TEST_F(LogCommandsTest, SaveWithNoLoggerIdentifiedSaysWhyTheCalibrationIsMissing
 TEST_F(LogCommandsTest, ToolExportIsTheConsolesExportAfterLoad)
 {
     const fs::path ini = dir / "console.INI";
-    WriteAll(ini, Bytes("[Data]\nBarometer=95.5\n[AnalogChannels]\nAnalog2=3\n"));
+    WriteAll(ini, TextBytes("[Data]\nBarometer=95.5\n[AnalogChannels]\nAnalog2=3\n"));
     core.session.ReadSettings(true);
     record(40);
     ASSERT_GT(ReadU32(core.store.Record(0).data(), frame_byte::kFrameTime), 500u);
@@ -421,7 +421,7 @@ TEST_F(LogCommandsTest, ToolExportIsTheConsolesExportAfterLoad)
     ASSERT_TRUE(save(dir / "run.dat", SaveFileType::Dat).ok);
 
     // A later start with another analog configuration; the log brings its own back.
-    WriteAll(ini, Bytes("[Data]\nBarometer=95.5\n[AnalogChannels]\nAnalog2=0\n"));
+    WriteAll(ini, TextBytes("[Data]\nBarometer=95.5\n[AnalogChannels]\nAnalog2=0\n"));
     core.session.ReadSettings(true);
     forgetStore();
     ASSERT_TRUE(core.logCommands.BeginLoad());

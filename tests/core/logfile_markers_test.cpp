@@ -178,7 +178,10 @@ TEST_F(MarkersTest, ASnapshotAndASaveToTheCursorRenumberTheirMarkers)
     }
     core.charts.ScrollEnd(core.session.mode(), count); // the view: the last 400 frames
     ASSERT_TRUE(core.logCommands.BeginSave());
-    ASSERT_TRUE(core.logCommands.SaveSnapshot(dir / "snap.dat").ok);
+    std::optional<WriteResult> snapped;
+    core.logCommands.SaveSnapshot(
+        dir / "snap.dat", [&snapped](const WriteResult& r) { snapped = r; });
+    ASSERT_TRUE(snapped && snapped->ok);
     const MarkerFileRead snap = ReadMarkerFile(dir / "snap.dat", 400);
     ASSERT_EQ(snap.markers.size(), 2u);
     EXPECT_EQ(snap.markers[0].record, 200u);

@@ -203,7 +203,7 @@ TEST_F(RecordToolOverPty, ATriggerStartsAndEndsTheRecording)
     const std::string err = ReadText(path("err.txt"));
     EXPECT_NE(err.find("Waiting for the trigger"), std::string::npos) << err;
     EXPECT_NE(err.find("The trigger's countdown ended the recording"), std::string::npos) << err;
-    EXPECT_GT(CheckRecordsServed(out, path("served.bin")), 0u);
+    EXPECT_GT(CheckRecordsServed(out, path("served.bin"), FramesLostOnTheLine(err)), 0u);
     LogHeader header = LogHeader::Initial();
     std::vector<std::uint8_t> store(kLogStoreBytes);
     const LoadResult loaded = LoadLogFile(out, header, store);
