@@ -23,7 +23,7 @@ struct ConsoleRig {
     QTemporaryDir dir;
     VirtualClock clock;
     NullEventPump pump;
-    SimSerialPort port{SimOptions{}, clock, pump};
+    SimSerialPort port;
     MainWindow window;
     TonePlayer tones;
     QtShell shell{window, tones};
@@ -31,7 +31,8 @@ struct ConsoleRig {
     ConsoleController controller{window};
     std::unique_ptr<ConsoleCore> core;
 
-    ConsoleRig()
+    explicit ConsoleRig(const SimOptions& logger = {})
+        : port(logger, clock, pump)
     {
         core = std::make_unique<ConsoleCore>(
             ConsoleOutside{port, clock, shell, sound, controller.views()},

@@ -1,18 +1,14 @@
 // Two runs compared and the X-Y view in the console: a recorded run of the covering drive
 // reviewed with an earlier one as its ghost, the compare cursors' table, and a point of the X-Y
 // view picked to move the review cursor.
-#include "core/quiet_view.h"
+#include "console_rig.h"
 
 #include "app/console_core.h"
 #include "logfile/log_format.h"
-#include "platform/tone_player.h"
 #include "record/compare_table.h"
 #include "sim/sim_serial_port.h"
-#include "sim/virtual_clock.h"
-#include "ui/app/console_controller.h"
 #include "ui/app/file_chooser.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_shell.h"
 #include "ui/record/graph_page.h"
 #include "ui/record/review_tools.h"
 #include "ui/record/xy_plot_widget.h"
@@ -24,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <deque>
@@ -56,39 +51,18 @@ SimOptions CoveringDrive()
     return o;
 }
 
-struct CompareRig {
-    QTemporaryDir dir;
-    VirtualClock clock;
-    NullEventPump pump;
-    SimSerialPort port{CoveringDrive(), clock, pump};
-    MainWindow window;
-    TonePlayer tones;
-    QtShell shell{window, tones};
-    linktest::QuietSound sound;
-    ConsoleController controller{window};
-    std::unique_ptr<ConsoleCore> core;
+struct CompareRig : ConsoleRig {
     AnsweringChooser chooser;
     std::unique_ptr<ReviewTools> tools;
 
     CompareRig()
+        : ConsoleRig(CoveringDrive())
     {
-        core = std::make_unique<ConsoleCore>(
-            ConsoleOutside{port, clock, shell, sound, controller.views()},
-            dir.filePath(QStringLiteral("console.INI")).toStdString());
-        controller.attach(*core);
         tools = std::make_unique<ReviewTools>(
             *core, *controller.graphPage(), [this]() -> FileChooser& { return chooser; }, window);
-        window.show();
         window.pages()->setCurrentIndex(MainWindow::GraphPage);
     }
     ~CompareRig() { tools.reset(); }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            core->link.PollLogger();
-            clock.advance(55);
-        }
-    }
     // Monitors a while, records ticks frames and reviews them.
     void recordRun(int ticks)
     {
@@ -118,14 +92,6 @@ struct CompareRig {
 QPushButton* Button(QWidget& window, const char* name)
 {
     return window.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-// Saves a picture for a person to look at when TALLYHAWK_SCREENSHOT_DIR names a folder.
-void Shot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TALLYHAWK_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 class ReviewCompareTest : public QObject {
@@ -199,8 +165,8 @@ private slots:
         const auto mainTime = rig.core->compare.Time(CompareCursor::B);
         QVERIFY(mainTime.main && mainTime.ghost);
         QVERIFY(qAbs(*mainTime.ghost - (*mainTime.main - 15.0f)) < 0.06f);
-        Shot(rig.window, QStringLiteral("ghost_run"));
-        Shot(window, QStringLiteral("compare_window"));
+        Screenshot(rig.window, QStringLiteral("ghost_run"));
+        Screenshot(window, QStringLiteral("compare_window"));
 
         Button(window, "btnClearGhost")->click();
         QCOMPARE(chart.ghostPointCount(), 0);
@@ -232,7 +198,7 @@ private slots:
         QCOMPARE(rig.core->charts.Cursor().ReviewIndex(), 899u);
         QVERIFY(rig.core->charts.Cursor().Enabled());
         QCOMPARE(rig.graph().chart(0)->cursorX(), 899.0);
-        Shot(window, QStringLiteral("xy_view"));
+        Screenshot(window, QStringLiteral("xy_view"));
 
         // The whole run: a record off the charts scrolls them to it.
         window.intervalBox()->setCurrentIndex(1);
@@ -244,7 +210,7 @@ private slots:
         QCOMPARE(picked, rig.core->store.RecordCount() - 1);
         QVERIFY(static_cast<std::uint32_t>(rig.core->charts.ViewPosition()) + 400 > picked);
         QVERIFY(static_cast<std::uint32_t>(rig.core->charts.ViewPosition()) <= picked);
-        Shot(window, QStringLiteral("xy_view_whole_run"));
+        Screenshot(window, QStringLiteral("xy_view_whole_run"));
 
         // Another colour channel, and the window hidden: the core stops following.
         window.colourBox()->setCurrentIndex(channel::kThrottle);

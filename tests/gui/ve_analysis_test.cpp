@@ -1,16 +1,12 @@
 // The VE analysis in the console: a recorded stretch of the covering drive on the simulated
 // engine with a true VE, analysed from the tune window, drawn over the VE map, and the
 // selection applied through the map editor's undo stack to the logger.
-#include "core/quiet_view.h"
+#include "console_rig.h"
 
 #include "app/console_core.h"
-#include "platform/tone_player.h"
 #include "sim/sim_serial_port.h"
-#include "sim/virtual_clock.h"
 #include "tune/ve_analysis.h"
-#include "ui/app/console_controller.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_shell.h"
 #include "ui/tune/map_workbench.h"
 #include "ui/tune/tune_controller.h"
 #include "ui/tune/tune_map_editor.h"
@@ -22,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -39,43 +34,15 @@ SimOptions TrueVeEngine()
     return o;
 }
 
-struct VeRig {
-    QTemporaryDir dir;
-    VirtualClock clock;
-    NullEventPump pump;
-    SimSerialPort port{TrueVeEngine(), clock, pump};
-    MainWindow window;
-    TonePlayer tones;
-    QtShell shell{window, tones};
-    linktest::QuietSound sound;
-    ConsoleController controller{window};
-    std::unique_ptr<ConsoleCore> core;
+struct VeRig : ConsoleRig {
     std::unique_ptr<TuneController> tune;
 
     VeRig()
+        : ConsoleRig(TrueVeEngine())
     {
-        core = std::make_unique<ConsoleCore>(
-            ConsoleOutside{port, clock, shell, sound, controller.views()},
-            dir.filePath(QStringLiteral("console.INI")).toStdString());
-        controller.attach(*core);
         tune = std::make_unique<TuneController>(*core, shell, window, controller);
-        window.show();
     }
     ~VeRig() { tune.reset(); }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            core->link.PollLogger();
-            clock.advance(55);
-        }
-    }
-    // The Monitor command and the ticks its port search takes.
-    void startMonitoring()
-    {
-        core->session.MonitorCommand();
-        for (int i = 0; i < 10 && core->session.mode() != OperatingMode::Monitoring; ++i)
-            tick();
-    }
     [[nodiscard]] std::span<const std::uint8_t> records() const
     {
         return std::span<const std::uint8_t>(core->store.Bytes())
