@@ -3,6 +3,7 @@
 #include "logfile/file_names.h"
 #include "logfile/log_header.h"
 #include "logfile/log_loader.h"
+#include "logfile/marker_file.h"
 #include "record/frame_store.h"
 #include "record/run_compare.h"
 
@@ -32,7 +33,10 @@ GhostLoad LoadGhostLog(const std::filesystem::path& path, RunCompare& compare)
     records.shrink_to_fit();
     // As a loaded log: the duty ratios from each record's own fields.
     RecomputeDutyRatios(records);
-    compare.AdoptGhost(std::move(records), name);
+    // Its markers come along, for aligning the runs on them; a sidecar's bad lines only cost
+    // those markers.
+    MarkerFileRead markers = ReadMarkerFile(path, static_cast<std::uint32_t>(result.recordCount));
+    compare.AdoptGhost(std::move(records), name, std::move(markers.markers));
     return {true, result.StatusText()};
 }
 

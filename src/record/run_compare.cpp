@@ -32,11 +32,13 @@ void RunCompare::AttachViews(const std::array<ChartView*, kChartCount>& charts)
     RedrawShown();
 }
 
-void RunCompare::AdoptGhost(std::vector<std::uint8_t> records, std::string name)
+void RunCompare::AdoptGhost(
+    std::vector<std::uint8_t> records, std::string name, std::vector<EventMarker> markers)
 {
     ghostBytes_ = std::move(records);
     ghost_ = RunRecords(ghostBytes_, static_cast<std::uint32_t>(ghostBytes_.size() / kRecordSize));
     ghostName_ = std::move(name);
+    ghostMarkers_ = std::move(markers);
     mainAnchor_ = 0.0;
     ghostAnchor_ = 0.0;
     RedrawShown();
@@ -47,6 +49,7 @@ void RunCompare::ClearGhost()
     ghostBytes_.clear();
     ghost_ = RunRecords();
     ghostName_.clear();
+    ghostMarkers_.clear();
     RedrawShown();
 }
 
@@ -60,6 +63,15 @@ void RunCompare::AlignOn(double mainSeconds, double ghostSeconds)
     mainAnchor_ = mainSeconds;
     ghostAnchor_ = ghostSeconds;
     RedrawShown();
+}
+
+bool RunCompare::AlignOnRecords(std::uint32_t mainRecord, std::uint32_t ghostRecord)
+{
+    const RunRecords main = Main();
+    if (mainRecord >= main.Count() || ghostRecord >= ghost_.Count())
+        return false;
+    AlignOn(main.SecondsFromStart(mainRecord), ghost_.SecondsFromStart(ghostRecord));
+    return true;
 }
 
 std::optional<std::uint32_t> RunCompare::GhostRecordFor(std::uint32_t mainRecord) const

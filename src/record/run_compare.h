@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/chart_count.h"
+#include "record/event_marker.h"
 #include "record/review_follower.h"
 #include "record/run_records.h"
 
@@ -39,19 +40,25 @@ public:
     // A null pointer draws nowhere.
     void AttachViews(const std::array<ChartView*, kChartCount>& charts);
 
-    // The ghost's whole records (the bytes' size is a multiple of 128), aligned on time zero.
-    void AdoptGhost(std::vector<std::uint8_t> records, std::string name);
+    // The ghost's whole records (the bytes' size is a multiple of 128), aligned on time zero,
+    // with the markers kept beside its log.
+    void AdoptGhost(
+        std::vector<std::uint8_t> records, std::string name, std::vector<EventMarker> markers = {});
     void ClearGhost();
     [[nodiscard]] bool HasGhost() const { return !ghost_.Empty(); }
     [[nodiscard]] const std::string& GhostName() const { return ghostName_; }
     [[nodiscard]] RunRecords Main() const;
     [[nodiscard]] const RunRecords& Ghost() const { return ghost_; }
+    [[nodiscard]] const std::vector<EventMarker>& GhostMarkers() const { return ghostMarkers_; }
 
     // Each run's first record at the same time.
     void AlignOnTimeZero() { AlignOn(0.0, 0.0); }
     // mainSeconds into the main run stands beside ghostSeconds into the ghost (both counted
     // from each run's first record): a marker's time in each, or any chosen pair.
     void AlignOn(double mainSeconds, double ghostSeconds);
+    // Main record mainRecord beside ghost record ghostRecord (a marker's in each run); false,
+    // and the alignment kept, when either is beyond its run.
+    bool AlignOnRecords(std::uint32_t mainRecord, std::uint32_t ghostRecord);
     [[nodiscard]] double MainAnchor() const { return mainAnchor_; }
     [[nodiscard]] double GhostAnchor() const { return ghostAnchor_; }
     [[nodiscard]] std::optional<std::uint32_t> GhostRecordFor(std::uint32_t mainRecord) const;
@@ -93,6 +100,7 @@ private:
     std::vector<std::uint8_t> ghostBytes_;
     RunRecords ghost_;
     std::string ghostName_;
+    std::vector<EventMarker> ghostMarkers_;
     double mainAnchor_ = 0.0;
     double ghostAnchor_ = 0.0;
     std::optional<std::uint32_t> cursorA_;

@@ -5,6 +5,7 @@
 #include "frame/converter.h"
 #include "logfile/ghost_log.h"
 #include "logfile/log_format.h"
+#include "logfile/marker_file.h"
 #include "logfile_save_fixture.h"
 #include "record/chart_model.h"
 #include "record/compare_table.h"
@@ -239,6 +240,29 @@ TEST_F(GhostFileTest, ALogLoadsAsTheGhostAlignedOnTimeZero)
     EXPECT_EQ(compare.Ghost().Count(), kGhostRecords);
     EXPECT_EQ(compare.GhostAnchor(), 0.0);
     EXPECT_EQ(compare.GhostValue(kLv8Channel, 4), 105.0f);
+}
+
+// A marker in each run (the ghost's from the file beside its log) stands side by side.
+TEST_F(GhostFileTest, TheRunsAlignOnAMarkerOfEach)
+{
+    const auto log = WriteLog("lap.dat", kGhostRecords);
+    ASSERT_TRUE(
+        KeepMarkerFile(log, std::vector<EventMarker>{{10, 5.4, MarkerKind::User, "gate"}}).ok);
+    ASSERT_TRUE(LoadGhostLog(log, compare).loaded);
+    ASSERT_EQ(compare.GhostMarkers().size(), 1u);
+    EXPECT_EQ(compare.GhostMarkers()[0].text, "gate");
+
+    EXPECT_TRUE(compare.AlignOnRecords(20, compare.GhostMarkers()[0].record));
+    EXPECT_DOUBLE_EQ(compare.MainAnchor(), 1.0); // 20 records of 50 ms
+    EXPECT_DOUBLE_EQ(compare.GhostAnchor(), 0.4); // 10 of 40 ms
+    EXPECT_EQ(compare.GhostRecordFor(20), 10u);
+    EXPECT_EQ(compare.GhostRecordFor(31), 24u);
+
+    EXPECT_FALSE(compare.AlignOnRecords(kMainRecords, 0)) << "beyond the main run";
+    EXPECT_FALSE(compare.AlignOnRecords(0, kGhostRecords)) << "beyond the ghost";
+    EXPECT_DOUBLE_EQ(compare.MainAnchor(), 1.0) << "the alignment kept";
+    compare.ClearGhost();
+    EXPECT_TRUE(compare.GhostMarkers().empty());
 }
 
 TEST_F(GhostFileTest, ABadFileLeavesBothRunsAsTheyWere)

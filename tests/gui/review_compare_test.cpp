@@ -5,10 +5,12 @@
 
 #include "app/console_core.h"
 #include "logfile/log_format.h"
+#include "logfile/marker_file.h"
 #include "record/compare_table.h"
 #include "sim/sim_serial_port.h"
 #include "ui/app/file_chooser.h"
 #include "ui/app/main_window.h"
+#include "ui/app/qt_text.h"
 #include "ui/record/graph_page.h"
 #include "ui/record/review_tools.h"
 #include "ui/record/xy_plot_widget.h"
@@ -106,6 +108,9 @@ private slots:
         rig.recordRun(1500);
         const QString ghostPath = rig.saveStoreAsLog(QStringLiteral("first run.dat"));
         const std::uint32_t ghostFrames = rig.core->store.RecordCount();
+        QVERIFY(KeepMarkerFile(ToFsPath(ghostPath),
+            std::vector<EventMarker>{{100, 0.0, MarkerKind::User, "ghost gate"}})
+                    .ok);
         rig.recordRun(1200);
         const std::uint32_t mainFrames = rig.core->store.RecordCount();
         QVERIFY(mainFrames > 1000);
@@ -167,6 +172,16 @@ private slots:
         QVERIFY(qAbs(*mainTime.ghost - (*mainTime.main - 15.0f)) < 0.06f);
         Screenshot(rig.window, QStringLiteral("ghost_run"));
         Screenshot(window, QStringLiteral("compare_window"));
+
+        // Aligned on a marker of each run: the ghost's came from the file beside its log.
+        Button(window, "btnAlignMarkers")->click();
+        QCOMPARE(window.message()->text(), QStringLiteral("Each run needs a marker to align on."));
+        rig.core->markers.Mark(400, 0.0, MarkerKind::User, "main gate");
+        Button(window, "btnAlignMarkers")->click();
+        QCOMPARE(window.mainMarkerBox()->currentText(), QStringLiteral("400   Mark: main gate"));
+        QCOMPARE(window.ghostMarkerBox()->currentText(), QStringLiteral("100   Mark: ghost gate"));
+        QCOMPARE(rig.core->compare.GhostRecordFor(400).value_or(0), 100u);
+        QCOMPARE(window.mainTimeBox()->value(), rig.core->compare.MainAnchor());
 
         Button(window, "btnClearGhost")->click();
         QCOMPARE(chart.ghostPointCount(), 0);

@@ -3,10 +3,12 @@
 #include "logfile/ghost_log.h"
 #include "record/chart_model.h"
 #include "record/compare_table.h"
+#include "record/event_markers.h"
 #include "ui/app/accessible_names.h"
 #include "ui/app/file_chooser.h"
 #include "ui/app/qt_text.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace th {
 
@@ -33,14 +37,35 @@ QDoubleSpinBox* SecondsBox(QWidget& parent, const QString& name)
     return box;
 }
 
+// A run's markers as choices, each holding its record; the choice made is kept while it is
+// still there.
+void ShowMarkerChoices(QComboBox& box, const std::vector<EventMarker>& markers)
+{
+    QStringList texts;
+    for (const EventMarker& marker : markers)
+        texts << QStringLiteral("%1   %2").arg(marker.record).arg(ToQString(MarkerLabel(marker)));
+    QStringList shown;
+    for (int i = 0; i < box.count(); ++i)
+        shown << box.itemText(i);
+    if (shown == texts)
+        return;
+    const QString chosen = box.currentText();
+    box.clear();
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        box.addItem(texts[static_cast<qsizetype>(i)], QVariant::fromValue(markers[i].record));
+    box.setCurrentIndex(std::max(0, box.findText(chosen)));
+}
+
 } // namespace
 
 CompareWindow::CompareWindow(RunCompare& compare, const ChartModel& charts,
-    const ChannelCatalogue& catalogue, Chooser chooser, QWidget* parent)
+    const ChannelCatalogue& catalogue, const EventMarkers& markers, Chooser chooser,
+    QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , compare_(compare)
     , charts_(charts)
     , catalogue_(catalogue)
+    , markers_(markers)
     , chooser_(std::move(chooser))
 {
     setObjectName(QStringLiteral("frmCompareRuns"));
@@ -48,6 +73,7 @@ CompareWindow::CompareWindow(RunCompare& compare, const ChartModel& charts,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildGhostRow());
     layout->addWidget(buildAlignRow());
+    layout->addWidget(buildMarkerRow());
     layout->addWidget(buildCursorRow());
     buildTable();
     layout->addWidget(table_, 1);
@@ -104,6 +130,24 @@ QWidget* CompareWindow::buildAlignRow()
     connect(addButton(*row, QStringLiteral("btnAlignZero"), tr("Align on time zero")),
         &QPushButton::clicked, this, &CompareWindow::alignOnTimeZero);
     layout->addStretch(1);
+    return row;
+}
+
+QWidget* CompareWindow::buildMarkerRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(tr("Main run's marker"), row));
+    mainMarker_ = new QComboBox(row);
+    mainMarker_->setObjectName(QStringLiteral("cbMainMarker"));
+    layout->addWidget(mainMarker_, 1);
+    layout->addWidget(new QLabel(tr("beside ghost's marker"), row));
+    ghostMarker_ = new QComboBox(row);
+    ghostMarker_->setObjectName(QStringLiteral("cbGhostMarker"));
+    layout->addWidget(ghostMarker_, 1);
+    connect(addButton(*row, QStringLiteral("btnAlignMarkers"), tr("Align on markers")),
+        &QPushButton::clicked, this, &CompareWindow::alignOnMarkers);
     return row;
 }
 
@@ -183,6 +227,23 @@ void CompareWindow::alignOnTimeZero()
     refresh();
 }
 
+void CompareWindow::alignOnMarkers()
+{
+    refresh(); // the lists as the runs' markers stand now
+    if (mainMarker_->count() == 0 || ghostMarker_->count() == 0) {
+        message_->setText(tr("Each run needs a marker to align on."));
+        return;
+    }
+    const auto mainRecord = mainMarker_->currentData().value<std::uint32_t>();
+    const auto ghostRecord = ghostMarker_->currentData().value<std::uint32_t>();
+    if (!compare_.AlignOnRecords(mainRecord, ghostRecord))
+        return;
+    mainTime_->setValue(compare_.MainAnchor());
+    ghostTime_->setValue(compare_.GhostAnchor());
+    message_->clear();
+    refresh();
+}
+
 void CompareWindow::setCursorAtReview(CompareCursor which)
 {
     if (!charts_.Cursor().Enabled()) {
@@ -200,6 +261,8 @@ void CompareWindow::refresh()
                                                    .arg(ToQString(compare_.GhostName()))
                                                    .arg(compare_.Ghost().Count())
                                              : tr("No ghost run loaded"));
+    ShowMarkerChoices(*mainMarker_, markers_.Markers());
+    ShowMarkerChoices(*ghostMarker_, compare_.GhostMarkers());
     const auto rows = CompareTable(compare_, catalogue_, charts_.Channels().Channels());
     for (int r = 0; r < kCompareTableRows && r < static_cast<int>(rows.size()); ++r) {
         const CompareRow& row = rows[static_cast<std::size_t>(r)];

@@ -56,10 +56,8 @@ QWidget* GraphPage::buildScrollRow()
     compareButton_->setObjectName(QStringLiteral("btnCompareRuns"));
     xyButton_ = new QPushButton(tr("X-Y view..."), row);
     xyButton_->setObjectName(QStringLiteral("btnXyView"));
-    for (QPushButton* button : {compareButton_, xyButton_}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(button);
-    }
+    layout->addWidget(compareButton_);
+    layout->addWidget(xyButton_);
     return row;
 }
 

@@ -22,7 +22,7 @@ void ShowBeside(QWidget& window)
 ReviewTools::ReviewTools(
     ConsoleCore& core, GraphPage& page, CompareWindow::Chooser chooser, QWidget& windowParent)
     : compare_(new CompareWindow(
-        core.compare, core.charts, core.catalogue, std::move(chooser), &windowParent))
+        core.compare, core.charts, core.catalogue, core.markers, std::move(chooser), &windowParent))
     , xy_(new XyWindow(core.xy, &windowParent))
 {
     core.compare.AttachViews(page.chartViews());
