@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The longest stretches the console's main thread spends outside its event loop's wait, while
-# a user connects (F8), records (Space), stops (Esc) and quick-saves (F5), against tallyhawk-sim
-# on a pseudo-terminal.
+# a user connects (F8), records (Space), stops (Esc), quick-saves (F5), opens the tune window
+# (its button), uploads the calibration just read back to the logger ("Upload File"), turns to
+# the config page (F3) and downloads the logger's memory ("Download Logs"), against
+# tallyhawk-sim on a pseudo-terminal. Buttons are clicked at their places in their windows.
 #
 #   bench/loop_gap.sh BUILD_DIR [--keep TRACE_FILE]
 #
@@ -28,7 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/tallyhawk-sim" >"$work/sim.out" 2>"$work/sim.err" &
+# A small memory, so that the download takes seconds.
+"$build/tallyhawk-sim" --onboard-logs 60,40 >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 for _ in $(seq 50); do
   [ -s "$work/sim.out" ] && break
@@ -36,13 +39,16 @@ for _ in $(seq 50); do
 done
 device=$(head -n 1 "$work/sim.out")
 [ -n "$device" ] || { echo "tallyhawk-sim gave no device" >&2; exit 1; }
-printf '[Comm]\r\nAutoPort=0\r\nPort=0\r\nFrameRate=18\r\n' >"$work/console.INI"
+printf '[Comm]\r\nAutoPort=0\r\nPort=0\r\nFrameRate=18\r\n[Debug]\r\nTuneEnabled=1\r\n' \
+  >"$work/console.INI"
 mkdir -p "$work/saved" # the working folder; "QuickSave" files go beside the settings file
 
 cat >"$work/inside.sh" <<INSIDE
 #!/usr/bin/env bash
 set -u
 mark() { echo "\$1 \$(date +%s.%N)" >>"$work/marks"; }
+click() { xdotool mousemove --window "\$1" "\$2" "\$3" click 1; } # window, x, y inside it
+shown() { timeout 10 xdotool search --sync --onlyvisible --name "\$1" | head -n 1; }
 cd "$work/saved"
 XDG_DATA_HOME="$work/data" strace -f -ttt -T -e trace=poll,ppoll -o "$work/trace" \
   "$build/tallyhawk-console" --settings "$work/console.INI" --port "$device" >"$work/console.log" 2>&1 &
@@ -63,6 +69,16 @@ opened=\$(ls -l /proc/\$cpid/fd 2>/dev/null | grep -c -- "-> $device\$")
 echo "port open while recording: \$opened" >"$work/checks"
 mark review; xdotool key --clearmodifiers Escape; sleep 2
 mark quicksave; xdotool key --clearmodifiers F5; sleep 3
+cp "\$(find "$work/data" -name last-held-calibration.bin)" "$work/upload.bin"
+# Places at the usual font: Tune in the top bar, Upload File at the tune window's top left,
+# Download Logs on the config page. A missed click shows as no logs downloaded.
+mark tune; click "\$wid" 331 17; tune=\$(shown '^TKC Tune Window\$'); sleep 2
+mark upload; click "\$tune" 70 20; xdotool windowfocus "\$(shown '^Open\$')"
+xdotool type "$work/upload.bin"; xdotool key Return; sleep 20 # it takes some 11 s
+mark page; xdotool windowraise "\$wid" windowfocus "\$wid"; xdotool key --clearmodifiers F3; sleep 2
+mark download; click "\$wid" 545 459
+for _ in \$(seq 300); do [ -e "$work/saved/TempLogFileDump.bin" ] && break; sleep 0.1; done
+sleep 2
 mark end
 kill -TERM \$cpid 2>/dev/null
 wait \$sp 2>/dev/null
@@ -72,7 +88,8 @@ chmod +x "$work/inside.sh"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh"
 [ -z "$keep" ] || cp "$work/trace" "$keep"
 cat "$work/checks" 2>/dev/null || true
-echo "files quick-saved: $(find "$work" -maxdepth 2 -name 'QuickSave*.dat' | wc -l); load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "files quick-saved: $(find "$work" -maxdepth 2 -name 'QuickSave*.dat' | wc -l)," \
+  "logs downloaded: $(find "$work/saved" -name '*.dat' | wc -l); load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The console is the first process strace names; its main thread has the process's own id.
 main=$(awk 'NR == 1 { print $1 }' "$work/trace")
